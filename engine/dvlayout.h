@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The fixed layout of one 625/50 (PAL) DV frame: 12 DIF sequences of 150 blocks of 80 bytes.
+namespace dv {
+
+inline constexpr std::int64_t BlockSize = 80;
+inline constexpr int BlocksPerSequence = 150;
+inline constexpr int SequencesPerFrame = 12; // 625/50; the 525/60 system's 10 are not handled
+inline constexpr int BlocksPerFrame = BlocksPerSequence * SequencesPerFrame;
+inline constexpr std::int64_t FrameSize = BlocksPerFrame * BlockSize; // 144000
+inline constexpr std::int64_t WindowSize = 2 * FrameSize;             // 288000
+
+// Section types carried in bits 7-5 of a block's first identifier byte.
+enum SectionType : std::uint8_t {
+    SctHeader = 0,
+    SctSubcode = 1,
+    SctVaux = 2,
+    SctAudio = 3,
+    SctVideo = 4,
+};
+
+// Identifier bytes of a DIF block.
+inline constexpr int Id0 = 0; // bits 7-5: section type
+inline constexpr int Id1 = 1; // bits 7-4: DIF sequence number
+inline constexpr int Id2 = 2; // DIF block number within its section type
+
+inline constexpr std::uint8_t SectionTypeOf(std::uint8_t id0) { return id0 >> 5; }
+inline constexpr std::uint8_t SequenceOf(std::uint8_t id1) { return id1 >> 4; }
+
+// What a block at a given position of a DIF sequence must identify itself as.
+struct BlockIdentity {
+    std::uint8_t sectionType;
+    std::uint8_t dbn;
+};
+
+// The same in every sequence: header, 2 subcode, 3 VAUX, then 9 runs of one audio block
+// followed by 15 video blocks.
+extern const std::array<BlockIdentity, BlocksPerSequence> SequenceLayout;
+
+} // namespace dv

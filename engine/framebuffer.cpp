@@ -1,0 +1,3 @@
+#include "engine/dvframe.h"
+
+std::array<std::uint8_t, WindowSize> FrameBuffer{};

@@ -1,0 +1,111 @@
+#include "engine/framepatch.h"
+
+#include "engine/dvframe.h"
+#include "engine/dvlayout.h"
+#include "engine/timecode.h"
+
+#include <array>
+
+namespace dv {
+namespace {
+
+// Subcode block: six sync blocks (SSYB) of 8 bytes from byte 3.
+constexpr int SsybStart = 3;
+constexpr int SsybSize = 8;
+constexpr int SsybsPerBlock = 6;
+constexpr int SsybId0 = 0;
+constexpr int SsybId1 = 1;
+constexpr int SsybParity = 2;
+constexpr int SsybPack = 3; // pack header, then PC1..PC4
+constexpr std::uint8_t SsybId0Value = 0x80;
+constexpr std::uint8_t SsybParityValue = 0xFF;
+
+// VAUX block: fifteen packs of 5 bytes from byte 3.
+constexpr int VauxPackStart = 3;
+constexpr int PackSize = 5;
+constexpr int PacksPerVauxBlock = 15;
+
+constexpr std::uint8_t PackTitleTimecode = 0x13;
+constexpr std::uint8_t PackSourceControl = 0x61;
+constexpr std::uint8_t PackNoInfo = 0xFF;
+
+// Source control PC2, bits 2-0: display select mode.
+constexpr int SourceControlDisplayByte = 2;
+constexpr std::uint8_t DisplayModeMask = 0x07;
+constexpr std::uint8_t DisplayMode4x3 = 0x00;
+constexpr std::uint8_t DisplayMode16x9 = 0x02;
+
+// The time code pack data PC1..PC4 (frames, seconds, minutes, hours) of a timecode text.
+// Groups are taken from the right, so three-digit hours (100 h and more) keep FF, SS and MM
+// in place; hours are written modulo 100, the pack holding two BCD digits.
+std::array<std::uint8_t, 4> TimecodePackData(std::string_view tc) {
+    std::array<std::uint8_t, 4> data{};
+    char digits[2];
+    for (std::size_t group = 0; group < data.size(); ++group) {
+        const std::size_t colon = group < 3 ? tc.rfind(':') : std::string_view::npos;
+        const std::string_view text = colon == std::string_view::npos ? tc : tc.substr(colon + 1);
+        // The last two characters of the group, '0' where it is shorter.
+        digits[0] = text.size() >= 2 ? text[text.size() - 2] : '0';
+        digits[1] = !text.empty() ? text.back() : '0';
+        data[group] = DigitsToBcd(std::string_view(digits, 2));
+        tc = colon == std::string_view::npos ? std::string_view() : tc.substr(0, colon);
+    }
+    return data;
+}
+
+void RewriteSubcode(std::uint8_t* block, const std::array<std::uint8_t, 4>& timecode) {
+    for (int j = 0; j < SsybsPerBlock; ++j) {
+        std::uint8_t* ssyb = block + SsybStart + SsybSize * j;
+        ssyb[SsybId0] = SsybId0Value;
+        ssyb[SsybId1] = static_cast<std::uint8_t>(block[Id2] * SsybsPerBlock + j);
+        ssyb[SsybParity] = SsybParityValue;
+        std::uint8_t* pack = ssyb + SsybPack;
+        if (j == 3 || j == 5) {
+            pack[0] = PackTitleTimecode;
+            for (std::size_t i = 0; i < timecode.size(); ++i) {
+                pack[1 + i] = timecode[i];
+            }
+        } else {
+            for (int i = 0; i < PackSize; ++i) {
+                pack[i] = PackNoInfo;
+            }
+        }
+    }
+}
+
+void SetDisplayMode(std::uint8_t* block, std::uint8_t mode) {
+    for (int j = 0; j < PacksPerVauxBlock; ++j) {
+        std::uint8_t* pack = block + VauxPackStart + PackSize * j;
+        if (pack[0] == PackSourceControl) {
+            std::uint8_t& display = pack[SourceControlDisplayByte];
+            display = static_cast<std::uint8_t>((display & ~DisplayModeMask) | mode);
+        }
+    }
+}
+
+} // namespace
+
+void PatchFrameBytes(std::uint8_t* frame, std::string_view tc, const PatchOptions& options) {
+    const bool setAspect = options.aspect != AspectChoice::Unchanged;
+    if (!options.rewriteTimecode && !setAspect) {
+        return;
+    }
+    const std::array<std::uint8_t, 4> timecode = TimecodePackData(tc);
+    const std::uint8_t mode =
+        options.aspect == AspectChoice::Wide16x9 ? DisplayMode16x9 : DisplayMode4x3;
+    std::uint8_t* block = frame;
+    for (int i = 0; i < BlocksPerFrame; ++i, block += BlockSize) {
+        const std::uint8_t sct = SectionTypeOf(block[Id0]);
+        if (options.rewriteTimecode && sct == SctSubcode) {
+            RewriteSubcode(block, timecode);
+        } else if (setAspect && sct == SctVaux) {
+            SetDisplayMode(block, mode);
+        }
+    }
+}
+
+} // namespace dv
+
+void PatchFrame(std::string_view tc, std::int64_t offset, const PatchOptions& options) {
+    dv::PatchFrameBytes(FrameBuffer.data() + offset, tc, options);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+enum class AspectChoice { Unchanged, Normal4x3, Wide16x9 };
+
+struct PatchOptions {
+    bool rewriteTimecode = false;
+    AspectChoice aspect = AspectChoice::Unchanged;
+};
+
+// Rewrites the frame of FrameBuffer that starts at `offset`: with rewriteTimecode, every
+// subcode block gets the title time code `tc` (HH:MM:SS:FF) in SSYBs 3 and 5 and empty packs
+// in the others; with an aspect choice, every VAUX source control pack gets its display mode.
+// Blocks are recognised by their section type alone, so a damaged frame is patched as well.
+void PatchFrame(std::string_view tc, std::int64_t offset, const PatchOptions& options);
+
+namespace dv {
+
+// The same on any 144000 bytes.
+void PatchFrameBytes(std::uint8_t* frame, std::string_view tc, const PatchOptions& options);
+
+} // namespace dv

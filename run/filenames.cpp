@@ -1,0 +1,30 @@
+#include "run/filenames.h"
+
+namespace {
+
+std::size_t NameStart(std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// Where the extension starts, or the end of the name if it has none.
+std::size_t ExtStart(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot < NameStart(name) ? name.size() : dot;
+}
+
+} // namespace
+
+std::string ExtractFileExt(std::string_view name) { return std::string(name.substr(ExtStart(name))); }
+
+std::string ExtractFileName(std::string_view name) {
+    return std::string(name.substr(NameStart(name)));
+}
+
+std::string ExtractFilePath(std::string_view name) {
+    return std::string(name.substr(0, NameStart(name)));
+}
+
+std::string NameWithoutExt(std::string_view name) {
+    return std::string(name.substr(0, ExtStart(name)));
+}

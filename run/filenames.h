@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Parts of a file name, '/' separating folders. The extension is the text from the last '.'
+// of the last path element, dot included; the folder keeps its trailing '/'.
+std::string ExtractFileExt(std::string_view name);
+std::string ExtractFileName(std::string_view name);
+std::string ExtractFilePath(std::string_view name);
+std::string NameWithoutExt(std::string_view name);

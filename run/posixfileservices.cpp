@@ -1,0 +1,101 @@
+#include "run/fileservices.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FileHandle OpenLocked(const std::string& name, int flags, int lock) {
+    const int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return InvalidFile;
+    }
+    if (::flock(fd, lock | LOCK_NB) != 0) {
+        ::close(fd);
+        return InvalidFile;
+    }
+    return fd;
+}
+
+} // namespace
+
+FileHandle PosixFileServices::OpenReadShared(const std::string& name) {
+    return OpenLocked(name, O_RDONLY, LOCK_SH);
+}
+
+FileHandle PosixFileServices::OpenReadWriteExclusive(const std::string& name) {
+    return OpenLocked(name, O_RDWR, LOCK_EX);
+}
+
+FileHandle PosixFileServices::Create(const std::string& name) {
+    // Lock before truncating, so a file someone else holds is not emptied under them.
+    const FileHandle fd = OpenLocked(name, O_RDWR | O_CREAT, LOCK_EX);
+    if (fd != InvalidFile && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return InvalidFile;
+    }
+    return fd;
+}
+
+std::int64_t PosixFileServices::Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) {
+    const off_t position = ::lseek(file, offset, origin == SeekOrigin::Start ? SEEK_SET : SEEK_END);
+    return position < 0 ? -1 : position;
+}
+
+std::int64_t PosixFileServices::Read(FileHandle file, void* buffer, std::int64_t count) {
+    auto* bytes = static_cast<char*>(buffer);
+    std::int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(file, bytes + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+std::int64_t PosixFileServices::Write(FileHandle file, const void* buffer, std::int64_t count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    std::int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(file, bytes + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return done == 0 && n < 0 ? -1 : done;
+        }
+        done += n;
+    }
+    return done;
+}
+
+void PosixFileServices::Close(FileHandle file) {
+    if (file != InvalidFile) {
+        ::close(file);
+    }
+}
+
+bool PosixFileServices::FileExists(const std::string& name) {
+    struct stat info {};
+    return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool PosixFileServices::DeleteFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+
+bool PosixFileServices::SameFile(const std::string& a, const std::string& b) {
+    struct stat infoA {};
+    struct stat infoB {};
+    return ::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0 &&
+           infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}

@@ -1,0 +1,135 @@
+#include "run/processing.h"
+
+#include "engine/dvframe.h"
+#include "run/filenames.h"
+#include "run/outputname.h"
+#include "run/runcontext.h"
+
+#include <string>
+
+namespace {
+
+// The option controls, in the order they are disabled and enabled again.
+constexpr Control OptionControls[] = {
+    Control::EditFileName,        Control::ButtonOpenFile,    Control::CheckBoxTCcorrect,
+    Control::MaskEditStartTC,     Control::RadioButtonARnone, Control::RadioButtonARnormal,
+    Control::RadioButtonARwide,   Control::CheckBoxInplace,   Control::CheckBoxRestore,
+};
+
+bool IsRawDvName(const std::string& name) {
+    std::string ext = ExtractFileExt(name);
+    for (char& c : ext) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return ext == ".DV" || ext == ".DIF";
+}
+
+void DisableOptions(RunWindow& window) {
+    for (Control control : OptionControls) {
+        window.SetEnabled(control, false);
+    }
+}
+
+// Gives the window back to the user; ends the program if a close was asked for meanwhile.
+void HandBack(RunWindow& window) {
+    window.SetEnabled(Control::ButtonOpenFile, true);
+    window.SetButtonStartCaption("нАчать");
+    if (window.ButtonStartTag() == rsCloseRequested) {
+        window.Terminate();
+    }
+    window.SetButtonStartTag(rsIdle);
+    window.SetEnabled(Control::ButtonStart, true);
+    const bool restore = window.CheckBoxRestoreChecked();
+    for (Control control : OptionControls) {
+        window.SetEnabled(control, control != Control::CheckBoxInplace || !restore);
+    }
+}
+
+// Opens the input and, outside in-place mode, asks for and creates the output. The input's
+// failure is looked at only afterwards, so the output is created even then.
+bool OpenFiles(RunContext& run, const std::string& inputName) {
+    if (run.inPlace) {
+        run.input = run.files.OpenReadWriteExclusive(inputName);
+    } else {
+        run.input = run.files.OpenReadShared(inputName);
+        run.outputName = ChooseOutputName(run.window, run.files, inputName, run.restore);
+        run.output = run.files.Create(run.outputName);
+    }
+    run.frameNumber = TimecodeToFrames(run.window.MaskEditStartTCText());
+    if (run.input == InvalidFile) {
+        run.window.Error("Не удалось открыть входной файл");
+    } else if (!run.inPlace && run.output == InvalidFile) {
+        run.window.Error("Не удалось открыть выходной файл");
+    } else {
+        return true;
+    }
+    run.files.Close(run.input);
+    run.files.Close(run.output);
+    return false;
+}
+
+PassEnd RunPass(RunContext& run, bool scan) {
+    run.size = run.files.Seek(run.input, 0, SeekOrigin::End);
+    if (run.size < 0) {
+        return PassEnd::WriteFailed;
+    }
+    return scan ? ScanPass(run) : FramePass(run);
+}
+
+// Closes the files, removes an output that is not a finished result and reports the outcome.
+void Complete(RunContext& run, PassEnd end) {
+    const bool stopped = run.window.ButtonStartTag() > rsRunning;
+    if (end == PassEnd::WriteFailed) {
+        run.window.Error(run.inPlace ? "Не удалось записать входной файл"
+                                     : "Не удалось записать выходной файл");
+    } else if (end == PassEnd::ReadFailed) {
+        run.window.Error("Ошибка чтения входного файла");
+    }
+    run.files.Close(run.input);
+    if (!run.inPlace) {
+        run.files.Close(run.output);
+        if (end == PassEnd::WriteFailed || (end == PassEnd::Completed && stopped)) {
+            run.files.DeleteFile(run.outputName);
+        }
+    }
+    if (end == PassEnd::WriteFailed) {
+        run.window.SetLabelFrameNum("Операция прервана");
+    } else if (end == PassEnd::ReadFailed) {
+        run.window.SetLabelFrameNum(NumberedText(run, "Операция прервана. Обработано ", run.count));
+    } else if (stopped) {
+        run.window.SetLabelFrameNum("Операция отменена");
+    } else {
+        const std::string_view done = NumberedText(run, "Завершено. Обработано ", run.count);
+        run.window.SetLabelFrameNum(std::string(done) + " кадров");
+    }
+    run.window.SetProgressBarVisible(false);
+}
+
+} // namespace
+
+void ButtonStartClick(RunWindow& window, FileServices& files) {
+    if (window.ButtonStartTag() == rsRunning) { // a click on Cancel
+        window.SetEnabled(Control::ButtonStart, false);
+        window.SetButtonStartTag(rsCancelRequested);
+        return;
+    }
+    window.SetButtonStartCaption("Отмена");
+    window.SetButtonStartTag(rsRunning);
+    DisableOptions(window);
+
+    const std::string inputName = window.EditFileNameText();
+    if (files.FileExists(inputName)) {
+        window.SetProgressBarVisible(true);
+        RunContext run(window, files);
+        run.inPlace = window.CheckBoxInplaceChecked();
+        run.restore = window.CheckBoxRestoreChecked();
+        run.options = {window.CheckBoxTCcorrectChecked(), window.AspectRadioChoice()};
+        const bool scan = run.restore || !IsRawDvName(inputName);
+        if (OpenFiles(run, inputName)) {
+            Complete(run, RunPass(run, scan));
+        }
+    }
+    HandBack(window);
+}

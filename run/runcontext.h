@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/framepatch.h"
+#include "run/fileservices.h"
+#include "run/runwindow.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The state of one run, alive for one click on Start.
+struct RunContext {
+    RunContext(RunWindow& w, FileServices& f) : window(w), files(f) {}
+
+    RunWindow& window;
+    FileServices& files;
+    bool inPlace = false;
+    bool restore = false;
+    PatchOptions options;
+    FileHandle input = InvalidFile;
+    FileHandle output = InvalidFile; // copy and restore modes only
+    std::string outputName;
+    std::int64_t size = 0;
+    std::int32_t frameNumber = 0; // the count the next frame's timecode is made from
+    std::int64_t count = 0;       // frames handled so far
+    std::array<char, 96> labelText{};
+};
+
+// How a pass ended. Anything but Completed has ended it at once, mid-step.
+enum class PassEnd {
+    Completed,   // the end of the input, or a cancel or close request after a step
+    ReadFailed,  // what was written so far is kept
+    WriteFailed, // a write or seek failed or fell short; the result is unusable
+};
+
+// Label text "prefix" + number, built in the run's own buffer.
+std::string_view NumberedText(RunContext& run, std::string_view prefix, std::int64_t number);
+
+// The end of every step of either pass: the label, the progress for the input position
+// reached, the window's pending events; then whether a cancel or close asks the pass to stop.
+bool FinishStep(RunContext& run, std::int64_t labelNumber, std::int64_t position);
+
+// Writes all of `count` bytes from FrameBuffer at `offset` to `file`.
+bool WriteAll(RunContext& run, FileHandle file, std::int64_t offset, std::int64_t count);
+
+PassEnd FramePass(RunContext& run);
+PassEnd ScanPass(RunContext& run);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/framepatch.h"
+#include "run/runstate.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The controls of the main window that a run uses.
+enum class Control {
+    ButtonStart,
+    EditFileName,
+    ButtonOpenFile,
+    CheckBoxTCcorrect,
+    MaskEditStartTC,
+    RadioButtonARnone,
+    RadioButtonARnormal,
+    RadioButtonARwide,
+    CheckBoxInplace,
+    CheckBoxRestore,
+};
+
+// What a run needs of the main window, in the window's own terms. The window implements it;
+// tests script it. Texts are UTF-8.
+class RunWindow {
+public:
+    virtual ~RunWindow() = default;
+
+    // Options and input, read from the controls.
+    virtual std::string EditFileNameText() = 0;
+    virtual std::string MaskEditStartTCText() = 0;
+    virtual bool CheckBoxTCcorrectChecked() = 0;
+    virtual AspectChoice AspectRadioChoice() = 0;
+    virtual bool CheckBoxInplaceChecked() = 0;
+    virtual bool CheckBoxRestoreChecked() = 0;
+
+    virtual void SetEnabled(Control control, bool enabled) = 0;
+
+    // ButtonStart: its caption, and its tag holding the run state.
+    virtual void SetButtonStartCaption(std::string_view caption) = 0;
+    virtual RunState ButtonStartTag() = 0;
+    virtual void SetButtonStartTag(RunState state) = 0;
+
+    // SaveDialog1: preset, show (true when confirmed), read back the chosen name.
+    virtual void SetSaveDialogFileName(const std::string& name) = 0;
+    virtual void SetSaveDialogInitialDir(const std::string& folder) = 0;
+    virtual bool ExecuteSaveDialog() = 0;
+    virtual std::string SaveDialogFileName() = 0;
+
+    // Modal message dialogs: a warning with OK (true) and Cancel, an error with OK.
+    virtual bool WarningOkCancel(std::string_view text) = 0;
+    virtual void Error(std::string_view text) = 0;
+
+    virtual void SetLabelFrameNum(std::string_view caption) = 0;
+    virtual void SetProgressBarVisible(bool visible) = 0;
+    // Percent of the input covered; may exceed 100 on the last step, the bar shows at most full.
+    virtual void SetProgressBarPosition(std::int64_t position) = 0;
+
+    // Let the window handle its pending events: the user reaches a run only through this.
+    virtual void ProcessMessages() = 0;
+    // Ask the application to end once the current handler has returned.
+    virtual void Terminate() = 0;
+};

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Reeltune needs on Debian 12 (run as root).
+# Does nothing when everything is already there, so it is cheap to call every time.
+set -euo pipefail
+
+packages=(
+    cmake g++ make git
+    libgtest-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+    ffmpeg mediainfo
+    xvfb xauth x11-apps
+    clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi
