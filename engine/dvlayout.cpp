@@ -9,13 +9,20 @@ constexpr int VideoBlocksPerRun = BlocksPerAudioRun - 1;
 
 constexpr BlockIdentity IdentityAt(int k) {
     switch (k) {
-    case 0: return {SctHeader, 0};
-    case 1: return {SctSubcode, 0};
-    case 2: return {SctSubcode, 1};
-    case 3: return {SctVaux, 0};
-    case 4: return {SctVaux, 1};
-    case 5: return {SctVaux, 2};
-    default: break;
+    case 0:
+        return {SctHeader, 0};
+    case 1:
+        return {SctSubcode, 0};
+    case 2:
+        return {SctSubcode, 1};
+    case 3:
+        return {SctVaux, 0};
+    case 4:
+        return {SctVaux, 1};
+    case 5:
+        return {SctVaux, 2};
+    default:
+        break;
     }
     const int m = k - FirstAudioVideoBlock;
     const int run = m / BlocksPerAudioRun;

@@ -27,8 +27,12 @@ inline constexpr int Id0 = 0; // bits 7-5: section type
 inline constexpr int Id1 = 1; // bits 7-4: DIF sequence number
 inline constexpr int Id2 = 2; // DIF block number within its section type
 
-inline constexpr std::uint8_t SectionTypeOf(std::uint8_t id0) { return id0 >> 5; }
-inline constexpr std::uint8_t SequenceOf(std::uint8_t id1) { return id1 >> 4; }
+inline constexpr std::uint8_t SectionTypeOf(std::uint8_t id0) {
+    return id0 >> 5;
+}
+inline constexpr std::uint8_t SequenceOf(std::uint8_t id1) {
+    return id1 >> 4;
+}
 
 // What a block at a given position of a DIF sequence must identify itself as.
 struct BlockIdentity {

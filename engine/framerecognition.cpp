@@ -23,4 +23,6 @@ bool IsFrameStart(const std::uint8_t* frame) {
 
 } // namespace dv
 
-bool IsFrameAt(std::int64_t offset) { return dv::IsFrameStart(FrameBuffer.data() + offset); }
+bool IsFrameAt(std::int64_t offset) {
+    return dv::IsFrameStart(FrameBuffer.data() + offset);
+}

@@ -128,7 +128,9 @@ std::string FramesToTimecode(std::int32_t count) {
 }
 
 std::uint8_t DigitsToBcd(std::string_view text) {
-    auto code = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : '0'; };
+    auto code = [&](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : '0';
+    };
     // C++ remainder truncates toward zero, so a character below '0' gives a negative digit.
     const int tens = (code(0) - 48) % 10;
     const int units = (code(1) - 48) % 10;

@@ -15,7 +15,9 @@ std::size_t ExtStart(std::string_view name) {
 
 } // namespace
 
-std::string ExtractFileExt(std::string_view name) { return std::string(name.substr(ExtStart(name))); }
+std::string ExtractFileExt(std::string_view name) {
+    return std::string(name.substr(ExtStart(name)));
+}
 
 std::string ExtractFileName(std::string_view name) {
     return std::string(name.substr(NameStart(name)));

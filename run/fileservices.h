@@ -39,7 +39,7 @@ public:
 
 // The real thing, on POSIX. Sharing is mapped onto flock: shared reading takes a shared lock,
 // no sharing an exclusive one, never waiting; a lock that cannot be had fails the open.
-class PosixFileServices final : public FileServices {
+class PosixFileServices : public FileServices {
 public:
     FileHandle OpenReadShared(const std::string& name) override;
     FileHandle OpenReadWriteExclusive(const std::string& name) override;

@@ -91,7 +91,9 @@ bool PosixFileServices::FileExists(const std::string& name) {
     return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool PosixFileServices::DeleteFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+bool PosixFileServices::DeleteFile(const std::string& name) {
+    return ::unlink(name.c_str()) == 0;
+}
 
 bool PosixFileServices::SameFile(const std::string& a, const std::string& b) {
     struct stat infoA {};

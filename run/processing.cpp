@@ -9,11 +9,13 @@
 
 namespace {
 
+constexpr std::string_view FramesSuffix = " кадров";
+
 // The option controls, in the order they are disabled and enabled again.
 constexpr Control OptionControls[] = {
-    Control::EditFileName,        Control::ButtonOpenFile,    Control::CheckBoxTCcorrect,
-    Control::MaskEditStartTC,     Control::RadioButtonARnone, Control::RadioButtonARnormal,
-    Control::RadioButtonARwide,   Control::CheckBoxInplace,   Control::CheckBoxRestore,
+    Control::EditFileName,      Control::ButtonOpenFile,    Control::CheckBoxTCcorrect,
+    Control::MaskEditStartTC,   Control::RadioButtonARnone, Control::RadioButtonARnormal,
+    Control::RadioButtonARwide, Control::CheckBoxInplace,   Control::CheckBoxRestore,
 };
 
 bool IsRawDvName(const std::string& name) {
@@ -97,12 +99,13 @@ void Complete(RunContext& run, PassEnd end) {
     if (end == PassEnd::WriteFailed) {
         run.window.SetLabelFrameNum("Операция прервана");
     } else if (end == PassEnd::ReadFailed) {
-        run.window.SetLabelFrameNum(NumberedText(run, "Операция прервана. Обработано ", run.count));
+        run.window.SetLabelFrameNum(
+            NumberedText(run, "Операция прервана. Обработано ", run.count, FramesSuffix));
     } else if (stopped) {
         run.window.SetLabelFrameNum("Операция отменена");
     } else {
-        const std::string_view done = NumberedText(run, "Завершено. Обработано ", run.count);
-        run.window.SetLabelFrameNum(std::string(done) + " кадров");
+        run.window.SetLabelFrameNum(
+            NumberedText(run, "Завершено. Обработано ", run.count, FramesSuffix));
     }
     run.window.SetProgressBarVisible(false);
 }

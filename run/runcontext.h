@@ -24,7 +24,7 @@ struct RunContext {
     std::int64_t size = 0;
     std::int32_t frameNumber = 0; // the count the next frame's timecode is made from
     std::int64_t count = 0;       // frames handled so far
-    std::array<char, 96> labelText{};
+    std::array<char, 128> labelText{};
 };
 
 // How a pass ended. Anything but Completed has ended it at once, mid-step.
@@ -34,8 +34,9 @@ enum class PassEnd {
     WriteFailed, // a write or seek failed or fell short; the result is unusable
 };
 
-// Label text "prefix" + number, built in the run's own buffer.
-std::string_view NumberedText(RunContext& run, std::string_view prefix, std::int64_t number);
+// Label text prefix + number + suffix, built in the run's own buffer.
+std::string_view NumberedText(RunContext& run, std::string_view prefix, std::int64_t number,
+                              std::string_view suffix = {});
 
 // The end of every step of either pass: the label, the progress for the input position
 // reached, the window's pending events; then whether a cancel or close asks the pass to stop.

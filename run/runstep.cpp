@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 
 namespace {
 
@@ -16,11 +15,13 @@ std::int64_t ProgressPercent(std::int64_t position, std::int64_t size) {
 
 } // namespace
 
-std::string_view NumberedText(RunContext& run, std::string_view prefix, std::int64_t number) {
+std::string_view NumberedText(RunContext& run, std::string_view prefix, std::int64_t number,
+                              std::string_view suffix) {
+    // Every text the run makes fits: the longest prefix and suffix with 20 digits.
     char* text = run.labelText.data();
-    const std::size_t length = std::min(prefix.size(), run.labelText.size() - 24);
-    std::memcpy(text, prefix.data(), length);
-    char* end = std::to_chars(text + length, text + run.labelText.size(), number).ptr;
+    char* end = std::copy(prefix.begin(), prefix.end(), text);
+    end = std::to_chars(end, text + run.labelText.size(), number).ptr;
+    end = std::copy(suffix.begin(), suffix.end(), end);
     return std::string_view(text, static_cast<std::size_t>(end - text));
 }
 

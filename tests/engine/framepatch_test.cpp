@@ -10,7 +10,9 @@ using testdv::BlockOffset;
 
 namespace {
 
-constexpr std::size_t VauxPack(int j) { return 3 + 5 * j; }
+constexpr std::size_t VauxPack(int j) {
+    return 3 + 5 * j;
+}
 
 class PatchFrameTest : public testing::Test {
 protected:
@@ -53,7 +55,8 @@ TEST_F(PatchFrameTest, WritesTitleTimecodeInEverySubcodeBlock) {
             EXPECT_TRUE(std::equal(b + 51, b + 80, before.begin() + at + 51));
         }
     }
-    // Nothing outside the subcode sync blocks changed: not the VAUX, not the bytes around the frame.
+    // Nothing outside the subcode sync blocks changed: not the VAUX, not the bytes around the
+    // frame.
     std::vector<std::uint8_t> after(FrameBuffer.begin(), FrameBuffer.end());
     for (std::size_t i = 0; i < after.size(); ++i) {
         if (after[i] == before[i]) {

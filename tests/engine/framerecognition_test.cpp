@@ -11,7 +11,9 @@ using testdv::BlockOffset;
 
 namespace {
 
-void ClearBuffer() { std::fill(FrameBuffer.begin(), FrameBuffer.end(), 0); }
+void ClearBuffer() {
+    std::fill(FrameBuffer.begin(), FrameBuffer.end(), 0);
+}
 
 struct RecognitionCase {
     const char* name;
@@ -37,8 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecognitionCase{"UnexaminedBitsVary",
                         [](std::uint8_t* f) {
                             for (int b = 0; b < 1800; ++b) {
-                                f[b * 80] = static_cast<std::uint8_t>((f[b * 80] & 0xE0) | (rng() & 0x1F));
-                                f[b * 80 + 1] = static_cast<std::uint8_t>((f[b * 80 + 1] & 0xF0) | (rng() & 0x0F));
+                                f[b * 80] =
+                                    static_cast<std::uint8_t>((f[b * 80] & 0xE0) | (rng() & 0x1F));
+                                f[b * 80 + 1] = static_cast<std::uint8_t>((f[b * 80 + 1] & 0xF0) |
+                                                                          (rng() & 0x0F));
                             }
                         },
                         true},
@@ -49,15 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
                             }
                         },
                         true},
-        RecognitionCase{"OneVideoDbnWrong", [](std::uint8_t* f) { f[BlockOffset(7, 100) + 2] ^= 1; },
-                        false},
+        RecognitionCase{"OneVideoDbnWrong",
+                        [](std::uint8_t* f) { f[BlockOffset(7, 100) + 2] ^= 1; }, false},
         RecognitionCase{"LastBlockSequenceWrong",
                         [](std::uint8_t* f) { f[BlockOffset(11, 149) + 1] = 0xA0; }, false},
         RecognitionCase{"LastBlockTypeWrong",
                         [](std::uint8_t* f) { f[BlockOffset(11, 149)] = 0x60; }, false},
         RecognitionCase{"AudioWhereVideoBelongs",
                         [](std::uint8_t* f) { f[BlockOffset(3, 7)] = 0x60; }, false},
-        RecognitionCase{"HeaderDbnWrong", [](std::uint8_t* f) { f[BlockOffset(0, 0) + 2] = 1; }, false}),
+        RecognitionCase{"HeaderDbnWrong", [](std::uint8_t* f) { f[BlockOffset(0, 0) + 2] = 1; },
+                        false}),
     [](const testing::TestParamInfo<RecognitionCase>& info) { return info.param.name; });
 
 TEST(FrameRecognitionBuffer, ZerosFailAndAFrameIsFoundOnlyWhereItStarts) {
@@ -88,12 +93,11 @@ TEST(FrameSearch, FindsFirstFrameWithinTheCandidates) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {0, WindowSize, 0},
-        {0, FrameSize, 0},           // exactly one frame's bytes
-        {0, FrameSize - 1, -1},      // shorter than a frame: no candidate
-        {144000, WindowSize, 144000}, // the last candidate
-        {1000, 145000, 1000},        // last candidate of a short read
-        {1000, 144999, -1},          // one byte of the frame missing
+        {0, WindowSize, 0},           {0, FrameSize, 0}, // exactly one frame's bytes
+        {0, FrameSize - 1, -1},                          // shorter than a frame: no candidate
+        {144000, WindowSize, 144000},                    // the last candidate
+        {1000, 145000, 1000},                            // last candidate of a short read
+        {1000, 144999, -1},                              // one byte of the frame missing
     };
     for (const Case& c : cases) {
         ClearBuffer();

@@ -1,1 +1,108 @@
-#include <gtest/gtest.h>
+#include "tests/run/runfixture.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+
+namespace {
+
+using DialogsTest = RunTest;
+
+TEST_F(DialogsTest, SaveDialogIsPresetWithTheDefaultAndCancelKeepsIt) {
+    Input("clip.avi", Frames(1));
+    w.ClickStart();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"save:" + dir.path() + "/|clip_out.avi"}));
+    EXPECT_TRUE(Exists(dir.file("clip_out.avi")));
+}
+
+TEST_F(DialogsTest, ExistingOutputIsErasedOnlyWhenTheUserAgrees) {
+    const std::string input = Input("clip.dv", Frames(2));
+    const std::string existing = dir.file("clip_out.dv");
+    testdv::WriteFile(existing, Garbage(10));
+    w.saveAnswers = {std::nullopt, std::nullopt}; // keep the default name both times
+    w.warningAnswers = {false, true};             // Cancel, then OK
+    w.ClickStart();
+    const std::string question = "Файл " + existing + " существует. Стереть?";
+    EXPECT_EQ(w.log, (std::vector<std::string>{
+                         "save:" + dir.path() + "/|clip_out.dv", "warning:" + question,
+                         "save:" + dir.path() + "/|clip_out.dv", "warning:" + question}));
+    EXPECT_EQ(Read("clip_out.dv"), Frames(2));
+    EXPECT_EQ(w.label(), Done(2));
+}
+
+TEST_F(DialogsTest, TheInputIsNeverErasedAsTheOutput) {
+    const Bytes original = Frames(2);
+    const std::string input = Input("clip.avi", original);
+    ASSERT_EQ(::symlink(input.c_str(), dir.file("sym.avi").c_str()), 0);
+    ASSERT_EQ(::link(input.c_str(), dir.file("hard.avi").c_str()), 0);
+    SetOptions(Both);
+    // The input by its own name, another spelling, a symbolic and a hard link: each time the
+    // save dialog comes back without a question, until a new name is chosen.
+    w.saveAnswers = {input, dir.path() + "/./clip.avi", dir.file("sym.avi"), dir.file("hard.avi"),
+                     dir.file("new.avi")};
+    w.ClickStart();
+    EXPECT_EQ(w.saveDialogShown, 5);
+    EXPECT_TRUE(w.warnings.empty());
+    EXPECT_EQ(testdv::ReadFile(input), original);
+    EXPECT_EQ(Read("new.avi"), Patched(original, EveryFrame(2), TenHours, Both));
+}
+
+TEST_F(DialogsTest, InputHeldByAnotherProgramIsReportedAfterTheOutputIsCreated) {
+    const std::string input = Input("clip.dv", Frames(1));
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        close(go[1]); // so that the parent's close is seen as the end of the pipe
+        const int fd = open(input.c_str(), O_RDONLY);
+        flock(fd, LOCK_EX);
+        char c = 1;
+        (void)!write(ready[1], &c, 1);
+        (void)!read(go[0], &c, 1);
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+
+    ConfirmOutput("out.dv");
+    w.ClickStart();
+    EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось открыть входной файл"}));
+    EXPECT_EQ(w.saveDialogShown, 1);
+    EXPECT_EQ(Read("out.dv"), Bytes{}); // created, and left empty
+    EXPECT_TRUE(w.progressVisible);
+    EXPECT_TRUE(w.labels.empty());
+    EXPECT_TRUE(w.AllIdle());
+
+    w.inplace = true;
+    w.errors.clear();
+    w.ClickStart();
+    EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось открыть входной файл"}));
+    EXPECT_EQ(w.saveDialogShown, 1); // in place asks for no output
+
+    close(go[1]);
+    waitpid(holder, nullptr, 0);
+}
+
+TEST_F(DialogsTest, OutputThatCannotBeCreated) {
+    Input("clip.dv", Frames(1));
+    w.saveAnswers = {dir.file("no/such/folder/out.dv")};
+    w.ClickStart();
+    EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось открыть выходной файл"}));
+    EXPECT_TRUE(w.labels.empty());
+    EXPECT_TRUE(w.AllIdle());
+}
+
+TEST_F(DialogsTest, NoSuchInputDoesNothing) {
+    for (const std::string& name : {std::string(), dir.file("missing.dv")}) {
+        w.fileName = name;
+        w.ClickStart();
+        EXPECT_TRUE(w.log.empty()) << name;
+        EXPECT_TRUE(w.labels.empty()) << name;
+        EXPECT_EQ(w.enabled[Control::EditFileName], true);
+        EXPECT_TRUE(w.AllIdle()) << name;
+    }
+}
+
+} // namespace

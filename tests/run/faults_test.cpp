@@ -1,1 +1,141 @@
-#include <gtest/gtest.h>
+#include "tests/run/runfixture.h"
+#include "tests/support/faultyfiles.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+using FaultsTest = RunTest;
+using Fault = FaultyFiles::Fault;
+
+TEST_F(FaultsTest, EmptyInputEndsNormallyInEveryMode) {
+    struct Case {
+        const char* name;
+        bool restore;
+        bool inplace;
+    };
+    for (const Case& c :
+         {Case{"e.dv", false, false}, Case{"e.avi", false, false}, Case{"e.dv", true, false},
+          Case{"e.dv", false, true}, Case{"e.avi", false, true}}) {
+        w = ScriptedWindow();
+        Input(c.name, {});
+        w.restore = c.restore;
+        w.inplace = c.inplace;
+        ConfirmOutput("out");
+        w.ClickStart();
+        EXPECT_EQ(w.label(), Done(0)) << c.name;
+        EXPECT_TRUE(w.errors.empty()) << c.name;
+        EXPECT_TRUE(w.AllIdle()) << c.name;
+        if (!c.inplace) {
+            EXPECT_EQ(Read("out"), Bytes{}) << c.name;
+        }
+    }
+}
+
+TEST_F(FaultsTest, OnlyRegularFilesAreInputs) {
+    const std::string fifo = dir.file("pipe.dv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {dir.path(), fifo, std::string("/dev/zero")}) {
+        w = ScriptedWindow();
+        w.fileName = name;
+        w.ClickStart(); // would block on the FIFO, or never end on /dev/zero
+        EXPECT_TRUE(w.log.empty()) << name;
+        EXPECT_TRUE(w.labels.empty()) << name;
+        EXPECT_TRUE(w.AllIdle()) << name;
+    }
+}
+
+// Reads, writes and seeks counted over a whole run: the input's length is one seek, then
+// each step seeks and reads the input, and writes once (in place: seeks and writes again).
+TEST_F(FaultsTest, AFailedWriteOrSeekIsReportedAndTheResultDiscarded) {
+    struct Case {
+        const char* name;
+        bool inplace;
+        bool restore;
+        Fault fault;
+        int nth;
+    };
+    const Case cases[] = {
+        {"c.dv", false, false, Fault::Write, 2},      {"c.dv", false, false, Fault::ShortWrite, 1},
+        {"c.dv", false, false, Fault::Seek, 3},       {"c.avi", false, false, Fault::Write, 2},
+        {"c.avi", false, true, Fault::ShortWrite, 2}, {"c.avi", false, false, Fault::Seek, 1},
+    };
+    const Bytes frames = Frames(3);
+    for (const Case& c : cases) {
+        w = ScriptedWindow();
+        const std::string input = Input(c.name, frames);
+        w.restore = c.restore;
+        SetOptions(Both);
+        ConfirmOutput("out");
+        FaultyFiles files(c.fault, c.nth);
+        w.ClickStart(files);
+        EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось записать выходной файл"}))
+            << c.name;
+        EXPECT_FALSE(Exists(dir.file("out"))) << c.name;
+        EXPECT_EQ(w.label(), "Операция прервана") << c.name;
+        EXPECT_EQ(testdv::ReadFile(input), frames) << c.name;
+        EXPECT_TRUE(w.AllIdle()) << c.name;
+    }
+}
+
+TEST_F(FaultsTest, AFailedWriteInPlaceKeepsWhatWasWritten) {
+    const Bytes frames = Frames(3);
+    for (const char* name : {"c.dv", "c.avi"}) {
+        w = ScriptedWindow();
+        const std::string input = Input(name, frames);
+        w.inplace = true;
+        SetOptions(Both);
+        FaultyFiles files(Fault::Write, 2);
+        w.ClickStart(files);
+        EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось записать входной файл"})) << name;
+        EXPECT_EQ(w.label(), "Операция прервана") << name;
+        const Bytes expected =
+            Concat({Patched(Slice(frames, 0, 144000), EveryFrame(1), TenHours, Both),
+                    Slice(frames, 144000, 288000)});
+        EXPECT_EQ(testdv::ReadFile(input), expected) << name;
+    }
+}
+
+TEST_F(FaultsTest, AFailedReadKeepsTheSalvageSoFar) {
+    const Bytes frames = Frames(4);
+    struct Case {
+        const char* name;
+        bool restore;
+        Bytes kept;
+    };
+    const Case cases[] = {
+        {"c.dv", false, Patched(Slice(frames, 0, 288000), EveryFrame(2), TenHours, Both)},
+        {"c.avi", true, Patched(Slice(frames, 0, 288000), EveryFrame(2), TenHours, Both)},
+    };
+    for (const Case& c : cases) {
+        w = ScriptedWindow();
+        const std::string input = Input(c.name, frames);
+        w.restore = c.restore;
+        SetOptions(Both);
+        ConfirmOutput("out");
+        FaultyFiles files(Fault::Read, 3);
+        w.ClickStart(files);
+        EXPECT_EQ(w.errors, (std::vector<std::string>{"Ошибка чтения входного файла"})) << c.name;
+        EXPECT_EQ(Read("out"), c.kept) << c.name;
+        EXPECT_EQ(w.label(), "Операция прервана. Обработано 2 кадров") << c.name;
+        EXPECT_EQ(testdv::ReadFile(input), frames) << c.name;
+        EXPECT_TRUE(w.AllIdle()) << c.name;
+    }
+}
+
+TEST_F(FaultsTest, TimecodesFromAHundredHoursOn) {
+    const Bytes frames = Frames(2);
+    Input("clip.dv", frames);
+    SetOptions({true, AspectChoice::Unchanged}, "99:99:99:99"); // 100:40:42:24, then 100:40:43:00
+    ConfirmOutput("out.dv");
+    w.ClickStart();
+    const Bytes out = Read("out.dv");
+    auto pack = [&](int frame) {
+        const std::size_t at = frame * 144000 + testdv::BlockOffset(6, 2) + 3 + 8 * 5 + 3;
+        return Slice(out, at, 5);
+    };
+    EXPECT_EQ(pack(0), (Bytes{0x13, 0x24, 0x42, 0x40, 0x00}));
+    EXPECT_EQ(pack(1), (Bytes{0x13, 0x00, 0x43, 0x40, 0x00}));
+}
+
+} // namespace

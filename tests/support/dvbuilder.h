@@ -18,7 +18,9 @@ std::vector<std::uint8_t> MakeFrame(std::uint8_t fill = 0x11, std::uint8_t displ
 void WriteFrame(std::uint8_t* out, std::uint8_t fill = 0x11, std::uint8_t displayByte = 0xC8);
 
 // Byte offset within a frame of block k of sequence s.
-constexpr std::size_t BlockOffset(int s, int k) { return (static_cast<std::size_t>(s) * 150 + k) * 80; }
+constexpr std::size_t BlockOffset(int s, int k) {
+    return (static_cast<std::size_t>(s) * 150 + k) * 80;
+}
 
 std::vector<std::uint8_t> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -5,6 +5,10 @@
 
 void ScriptedWindow::ClickStart() {
     PosixFileServices files;
+    ClickStart(files);
+}
+
+void ScriptedWindow::ClickStart(FileServices& files) {
     ButtonStartClick(*this, files);
 }
 

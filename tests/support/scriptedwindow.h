@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/fileservices.h"
 #include "run/runwindow.h"
 
 #include <deque>
@@ -29,11 +30,11 @@ public:
     std::function<void(int)> onProcessMessages;
 
     // What the run did.
-    std::vector<std::string> log;         // dialogs and termination, in order
-    std::vector<std::string> errors;      // error dialog texts
-    std::vector<std::string> warnings;    // warning dialog texts
-    std::vector<std::string> labels;      // every LabelFrameNum text
-    std::vector<std::int64_t> positions;  // every ProgressBar1 position
+    std::vector<std::string> log;        // dialogs and termination, in order
+    std::vector<std::string> errors;     // error dialog texts
+    std::vector<std::string> warnings;   // warning dialog texts
+    std::vector<std::string> labels;     // every LabelFrameNum text
+    std::vector<std::int64_t> positions; // every ProgressBar1 position
     std::map<Control, bool> enabled;
     std::string caption = "нАчать";
     RunState tag = rsIdle;
@@ -46,6 +47,7 @@ public:
 
     // A click on the Start button: what the real button does.
     void ClickStart();
+    void ClickStart(FileServices& files);
     std::string label() const { return labels.empty() ? "LabelFrameNum" : labels.back(); }
     bool AllIdle() const; // every control enabled as after a run, the tag rsIdle
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "run/fileservices.h"
+
+// The real file services, except that the n-th read, write or seek (counting from 1 over the
+// whole run) fails, or the n-th write stops short after half its bytes.
+class FaultyFiles : public PosixFileServices {
+public:
+    enum class Fault { None, Read, Write, ShortWrite, Seek };
+
+    FaultyFiles(Fault fault, int nth) : fault_(fault), nth_(nth) {}
+
+    std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) override {
+        if (fault_ == Fault::Seek && ++seeks_ == nth_) {
+            return -1;
+        }
+        return PosixFileServices::Seek(file, offset, origin);
+    }
+    std::int64_t Read(FileHandle file, void* buffer, std::int64_t count) override {
+        if (fault_ == Fault::Read && ++reads_ == nth_) {
+            return -1;
+        }
+        return PosixFileServices::Read(file, buffer, count);
+    }
+    std::int64_t Write(FileHandle file, const void* buffer, std::int64_t count) override {
+        if ((fault_ == Fault::Write || fault_ == Fault::ShortWrite) && ++writes_ == nth_) {
+            if (fault_ == Fault::Write) {
+                return -1;
+            }
+            return PosixFileServices::Write(file, buffer, count / 2);
+        }
+        return PosixFileServices::Write(file, buffer, count);
+    }
+
+private:
+    Fault fault_;
+    int nth_;
+    int seeks_ = 0;
+    int reads_ = 0;
+    int writes_ = 0;
+};
