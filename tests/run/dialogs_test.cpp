@@ -1,8 +1,8 @@
 #include "tests/run/runfixture.h"
 
-#include <fcntl.h>
+#include "tests/support/lockholder.h"
+
 #include <sys/file.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -49,22 +49,8 @@ TEST_F(DialogsTest, TheInputIsNeverErasedAsTheOutput) {
 
 TEST_F(DialogsTest, InputHeldByAnotherProgramIsReportedAfterTheOutputIsCreated) {
     const std::string input = Input("clip.dv", Frames(1));
-    int ready[2];
-    int go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
-    const pid_t holder = fork();
-    if (holder == 0) {
-        close(go[1]); // so that the parent's close is seen as the end of the pipe
-        const int fd = open(input.c_str(), O_RDONLY);
-        flock(fd, LOCK_EX);
-        char c = 1;
-        (void)!write(ready[1], &c, 1);
-        (void)!read(go[0], &c, 1);
-        _exit(0);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    LockHolder holder(input, LOCK_EX);
+    ASSERT_TRUE(holder.holding());
 
     ConfirmOutput("out.dv");
     w.ClickStart();
@@ -80,9 +66,6 @@ TEST_F(DialogsTest, InputHeldByAnotherProgramIsReportedAfterTheOutputIsCreated) 
     w.ClickStart();
     EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось открыть входной файл"}));
     EXPECT_EQ(w.saveDialogShown, 1); // in place asks for no output
-
-    close(go[1]);
-    waitpid(holder, nullptr, 0);
 }
 
 TEST_F(DialogsTest, OutputThatCannotBeCreated) {

@@ -1,49 +1,16 @@
 #include "run/fileservices.h"
 #include "tests/support/dvbuilder.h"
+#include "tests/support/lockholder.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <vector>
 
 namespace {
-
-// A child process that holds `name` with a lock until told to go; returns its pid.
-pid_t HoldLockedInChild(const std::string& name, int lock, int& release) {
-    int ready[2];
-    int go[2];
-    if (pipe(ready) != 0 || pipe(go) != 0) {
-        return -1;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(go[1]); // so that the parent's close is seen as the end of the pipe
-        const int fd = open(name.c_str(), O_RDONLY);
-        flock(fd, lock);
-        char c = 1;
-        (void)!write(ready[1], &c, 1);
-        (void)!read(go[0], &c, 1);
-        _exit(0);
-    }
-    char c;
-    (void)!read(ready[0], &c, 1);
-    close(ready[0]);
-    close(ready[1]);
-    close(go[0]);
-    release = go[1];
-    return pid;
-}
-
-void Release(pid_t pid, int release) {
-    close(release);
-    waitpid(pid, nullptr, 0);
-}
 
 TEST(PosixFileServices, SharingMapsOntoLocks) {
     TempDir dir;
@@ -51,20 +18,22 @@ TEST(PosixFileServices, SharingMapsOntoLocks) {
     testdv::WriteFile(name, std::vector<std::uint8_t>(10, 1));
     PosixFileServices files;
 
-    int release = -1;
-    pid_t holder = HoldLockedInChild(name, LOCK_EX, release);
-    EXPECT_EQ(files.OpenReadShared(name), InvalidFile);
-    EXPECT_EQ(files.OpenReadWriteExclusive(name), InvalidFile);
-    EXPECT_EQ(files.Create(name), InvalidFile);
-    EXPECT_EQ(testdv::ReadFile(name).size(), 10u); // a held file is not emptied
-    Release(holder, release);
-
-    holder = HoldLockedInChild(name, LOCK_SH, release);
-    const FileHandle shared = files.OpenReadShared(name);
-    EXPECT_NE(shared, InvalidFile); // reading is shared
-    files.Close(shared);
-    EXPECT_EQ(files.OpenReadWriteExclusive(name), InvalidFile);
-    Release(holder, release);
+    {
+        LockHolder holder(name, LOCK_EX);
+        ASSERT_TRUE(holder.holding());
+        EXPECT_EQ(files.OpenReadShared(name), InvalidFile);
+        EXPECT_EQ(files.OpenReadWriteExclusive(name), InvalidFile);
+        EXPECT_EQ(files.Create(name), InvalidFile);
+        EXPECT_EQ(testdv::ReadFile(name).size(), 10u); // a held file is not emptied
+    }
+    {
+        LockHolder holder(name, LOCK_SH);
+        ASSERT_TRUE(holder.holding());
+        const FileHandle shared = files.OpenReadShared(name);
+        EXPECT_NE(shared, InvalidFile); // reading is shared
+        files.Close(shared);
+        EXPECT_EQ(files.OpenReadWriteExclusive(name), InvalidFile);
+    }
 
     const FileHandle own = files.OpenReadWriteExclusive(name);
     ASSERT_NE(own, InvalidFile);
