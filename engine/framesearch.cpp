@@ -2,12 +2,62 @@
 
 #include "engine/dvlayout.h"
 #include "engine/framerecognition.h"
+#include "engine/framesearch_prefilter.h"
 
 #include <algorithm>
 
 namespace dv {
+namespace prefilter {
+namespace {
+
+// The widest variant this processor runs; chosen once.
+NextCandidateFunction Fastest() {
+#if defined(REELTUNE_X86_SEARCH)
+    return HasAvx2() ? NextCandidateAvx2 : NextCandidateSse2;
+#else
+    return NextCandidatePortable;
+#endif
+}
+
+const NextCandidateFunction FastestNext = Fastest();
+
+} // namespace
+
+int AvailableVariants(Variant* out, int capacity) {
+    int n = 0;
+    auto add = [&](const char* name, NextCandidateFunction next) {
+        if (n < capacity) {
+            out[n++] = {name, next};
+        }
+    };
+    add("Portable", NextCandidatePortable);
+#if defined(REELTUNE_X86_SEARCH)
+    add("Sse2", NextCandidateSse2);
+    if (HasAvx2()) {
+        add("Avx2", NextCandidateAvx2);
+    }
+#endif
+    return n;
+}
+
+std::int64_t FindFrameWith(NextCandidateFunction next, const std::uint8_t* window,
+                           std::int64_t length) {
+    const std::int64_t last = std::min(FrameSize, length - FrameSize);
+    for (std::int64_t o = next(window, 0, last); o >= 0; o = next(window, o + 1, last)) {
+        if (IsFrameStart(window + o)) {
+            return o;
+        }
+    }
+    return -1;
+}
+
+} // namespace prefilter
 
 std::int64_t FindFrame(const std::uint8_t* window, std::int64_t length) {
+    return prefilter::FindFrameWith(prefilter::FastestNext, window, length);
+}
+
+std::int64_t FindFrameReference(const std::uint8_t* window, std::int64_t length) {
     const std::int64_t last = std::min(FrameSize, length - FrameSize);
     for (std::int64_t o = 0; o <= last; ++o) {
         if (IsFrameStart(window + o)) {
