@@ -17,23 +17,40 @@ bool WriteFrameWindow(RunContext& run, std::int64_t pos, std::int64_t d, std::in
     return WriteAll(run, run.output, 0, o + FrameSize); // everything up to the frame's end
 }
 
+// A window without a frame moves on by one frame: its second half, already read and left
+// unchanged, becomes the front of the next window. Returns how many bytes that is.
+std::int64_t KeepSecondHalf(std::int64_t d) {
+    if (d <= FrameSize) {
+        return 0;
+    }
+    std::copy(FrameBuffer.begin() + FrameSize, FrameBuffer.begin() + d, FrameBuffer.begin());
+    return d - FrameSize;
+}
+
 } // namespace
 
 // Any file, searched for frames in windows of two frames; a window yields at most one frame.
 // Copy mode passes every other byte through, in place leaves it alone, restore drops it.
+// Every window seeks and reads once, for what it does not hold yet, so long stretches of
+// dropout or noise are read once and a failing disk ends the pass at the same window.
 PassEnd ScanPass(RunContext& run) {
     std::int64_t pos = 0;
+    std::int64_t kept = 0; // bytes of the input from pos already at the front of FrameBuffer
     for (;;) {
-        if (run.files.Seek(run.input, pos, SeekOrigin::Start) != pos) {
+        const std::int64_t readAt = pos + kept;
+        if (run.files.Seek(run.input, readAt, SeekOrigin::Start) != readAt) {
             return PassEnd::WriteFailed;
         }
-        const std::int64_t d = run.files.Read(run.input, FrameBuffer.data(), WindowSize);
-        if (d < 0) {
+        const std::int64_t rc =
+            run.files.Read(run.input, FrameBuffer.data() + kept, WindowSize - kept);
+        if (rc < 0) {
             return PassEnd::ReadFailed;
         }
+        const std::int64_t d = kept + rc;
         const std::string tc = FramesToTimecode(run.frameNumber);
         const std::int64_t o = dv::FindFrame(FrameBuffer.data(), d);
         std::int64_t advance = FrameSize;
+        kept = 0;
         if (o >= 0) {
             ++run.count;
             ++run.frameNumber;
@@ -42,9 +59,12 @@ PassEnd ScanPass(RunContext& run) {
                 return PassEnd::WriteFailed;
             }
             advance = o + FrameSize;
-        } else if (!run.restore && !run.inPlace &&
-                   !WriteAll(run, run.output, 0, std::min(d, FrameSize))) {
-            return PassEnd::WriteFailed;
+        } else {
+            if (!run.restore && !run.inPlace &&
+                !WriteAll(run, run.output, 0, std::min(d, FrameSize))) {
+                return PassEnd::WriteFailed;
+            }
+            kept = KeepSecondHalf(d);
         }
         pos += advance;
         const bool stop = FinishStep(run, run.count, pos);
