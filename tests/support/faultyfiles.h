@@ -2,6 +2,8 @@
 
 #include "run/fileservices.h"
 
+#include <algorithm>
+
 // The real file services, except that the n-th read, write or seek (counting from 1 over the
 // whole run) fails, or the n-th write stops short after half its bytes.
 class FaultyFiles : public PosixFileServices {
@@ -9,6 +11,9 @@ public:
     enum class Fault { None, Read, Write, ShortWrite, Seek };
 
     FaultyFiles(Fault fault, int nth) : fault_(fault), nth_(nth) {}
+
+    // Whether the run got as far as the faulty call: once it does not, a sweep over n is done.
+    bool Fired() const { return std::max({seeks_, reads_, writes_}) >= nth_; }
 
     std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) override {
         if (fault_ == Fault::Seek && ++seeks_ == nth_) {
