@@ -17,22 +17,23 @@ bool WriteFrameWindow(RunContext& run, std::int64_t pos, std::int64_t d, std::in
     return WriteAll(run, run.output, 0, o + FrameSize); // everything up to the frame's end
 }
 
-// A window without a frame moves on by one frame: its second half, already read and left
-// unchanged, becomes the front of the next window. Returns how many bytes that is.
-std::int64_t KeepSecondHalf(std::int64_t d) {
-    if (d <= FrameSize) {
+// The bytes of the window beyond `advance`, already read and left as they were, become the
+// front of the next window; returns how many they are. Only the frame is ever changed, and
+// in place the window has just been written back, so these are the bytes the file holds.
+std::int64_t KeepTail(std::int64_t advance, std::int64_t d) {
+    if (d <= advance) {
         return 0;
     }
-    std::copy(FrameBuffer.begin() + FrameSize, FrameBuffer.begin() + d, FrameBuffer.begin());
-    return d - FrameSize;
+    std::copy(FrameBuffer.begin() + advance, FrameBuffer.begin() + d, FrameBuffer.begin());
+    return d - advance;
 }
 
 } // namespace
 
 // Any file, searched for frames in windows of two frames; a window yields at most one frame.
 // Copy mode passes every other byte through, in place leaves it alone, restore drops it.
-// Every window seeks and reads once, for what it does not hold yet, so long stretches of
-// dropout or noise are read once and a failing disk ends the pass at the same window.
+// Every window seeks and reads once, for what it does not hold yet, so no byte is read twice
+// and a failing disk ends the pass at the same window.
 PassEnd ScanPass(RunContext& run) {
     std::int64_t pos = 0;
     std::int64_t kept = 0; // bytes of the input from pos already at the front of FrameBuffer
@@ -50,7 +51,6 @@ PassEnd ScanPass(RunContext& run) {
         const std::string tc = FramesToTimecode(run.frameNumber);
         const std::int64_t o = dv::FindFrame(FrameBuffer.data(), d);
         std::int64_t advance = FrameSize;
-        kept = 0;
         if (o >= 0) {
             ++run.count;
             ++run.frameNumber;
@@ -59,13 +59,11 @@ PassEnd ScanPass(RunContext& run) {
                 return PassEnd::WriteFailed;
             }
             advance = o + FrameSize;
-        } else {
-            if (!run.restore && !run.inPlace &&
-                !WriteAll(run, run.output, 0, std::min(d, FrameSize))) {
-                return PassEnd::WriteFailed;
-            }
-            kept = KeepSecondHalf(d);
+        } else if (!run.restore && !run.inPlace &&
+                   !WriteAll(run, run.output, 0, std::min(d, FrameSize))) {
+            return PassEnd::WriteFailed;
         }
+        kept = KeepTail(advance, d);
         pos += advance;
         const bool stop = FinishStep(run, run.count, pos);
         if (pos >= run.size || stop) {
