@@ -11,6 +11,20 @@ using testdv::RunMode;
 constexpr int Runs = 200;
 constexpr long ResidentSlackKiB = 2048; // allocator noise, not a leak per run
 
+// AddressSanitizer holds freed memory back on purpose, so resident memory grows there; its
+// leak checker takes the place of this measure.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryHeldBack = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool MemoryHeldBack = true;
+#else
+constexpr bool MemoryHeldBack = false;
+#endif
+#else
+constexpr bool MemoryHeldBack = false;
+#endif
+
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
@@ -100,7 +114,9 @@ TEST_F(LongLifeTest, TwoHundredRunsBackToBack) {
         }
     }
     EXPECT_EQ(OpenFileDescriptors(), fdsBefore);
-    EXPECT_LE(ResidentKiB() - residentBefore, ResidentSlackKiB);
+    if (!MemoryHeldBack) {
+        EXPECT_LE(ResidentKiB() - residentBefore, ResidentSlackKiB);
+    }
 }
 
 } // namespace
