@@ -1,0 +1,49 @@
+#pragma once
+
+#include "run/runwindow.h"
+
+#include <array>
+#include <string>
+
+// The main window as the benchmark plays it: options fixed before the run, the save dialog
+// confirmed with `outputName`, and nothing recorded but the last label, so the window costs
+// the run nothing and allocates nothing per step.
+class HeadlessWindow final : public RunWindow {
+public:
+    std::string fileName;
+    std::string outputName;
+    bool tcCorrect = false;
+    AspectChoice aspect = AspectChoice::Unchanged;
+    bool inplace = false;
+    bool restore = false;
+
+    // The label at the end of the run.
+    std::string_view LastLabel() const { return {label_.data(), labelLength_}; }
+
+    std::string EditFileNameText() override { return fileName; }
+    std::string MaskEditStartTCText() override { return "10:00:00:00"; }
+    bool CheckBoxTCcorrectChecked() override { return tcCorrect; }
+    AspectChoice AspectRadioChoice() override { return aspect; }
+    bool CheckBoxInplaceChecked() override { return inplace; }
+    bool CheckBoxRestoreChecked() override { return restore; }
+    void SetEnabled(Control, bool) override {}
+    void SetButtonStartCaption(std::string_view) override {}
+    RunState ButtonStartTag() override { return tag_; }
+    void SetButtonStartTag(RunState state) override { tag_ = state; }
+    void SetSaveDialogFileName(const std::string&) override {}
+    void SetSaveDialogInitialDir(const std::string&) override {}
+    bool ExecuteSaveDialog() override { return true; }
+    std::string SaveDialogFileName() override { return outputName; }
+    bool WarningOkCancel(std::string_view) override { return true; }
+    void Error(std::string_view text) override;
+    void SetLabelFrameNum(std::string_view caption) override;
+    void SetProgressBarVisible(bool) override {}
+    void SetProgressBarPosition(std::int64_t) override {}
+    void ProcessMessages() override {}
+    void Terminate() override {}
+
+private:
+    RunState tag_ = rsIdle;
+    std::array<char, 128> label_{};
+    std::size_t labelLength_ = 0;
+};
