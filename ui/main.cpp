@@ -1,0 +1,12 @@
+#include "ui/MainUnit.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // The name on the task bar. No display name: the platform would append it to the title.
+    QCoreApplication::setApplicationName(QStringLiteral("Reeltune"));
+    TFormMain FormMain;
+    FormMain.ShowAtHome();
+    return app.exec();
+}
