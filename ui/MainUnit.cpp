@@ -71,7 +71,10 @@ TFormMain::TFormMain(QWidget* parent)
     SetTabOrder();
     setWidget(client_);
     setWidgetResizable(true);
-    LabelFrameNum->adjustSize(); // in the window's font, now that it has it
+    // Labels size themselves to their text, in the window's font now that they have it: the
+    // fonts here are wider than the ones the places were drawn for.
+    LabelFrameNum->adjustSize();
+    Label2->adjustSize();
     // The client grows with the window but never shrinks below its controls: then it scrolls.
     const QRect used = client_->childrenRect();
     client_->setMinimumSize(used.right() + 1, used.bottom() + 1);

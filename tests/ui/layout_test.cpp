@@ -49,7 +49,7 @@ const Component Components[] = {
     {"ProgressBar1", "QProgressBar", "FormMain", {8, 232, 425, 16}, "", NoState},
     {"EditFileName", "QLineEdit", "FormMain", {8, 40, 425, 21}, "", NoState},
     {"GroupBoxTC", "QGroupBox", "FormMain", {8, 64, 233, 89}, "Timecode", NoState},
-    {"Label2", "QLabel", "GroupBoxTC", {8, 40, 141, 13}, "Новый начальный тайм-код", NoState},
+    {"Label2", "QLabel", "GroupBoxTC", {8, 40, AutoSize, AutoSize}, "Новый начальный тайм-код", NoState},
     {"MaskEditStartTC", "TMaskEdit", "GroupBoxTC", {8, 56, 105, 24}, "00:00:00:00", NoState},
     {"CheckBoxTCcorrect",
      "QCheckBox",
