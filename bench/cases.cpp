@@ -112,19 +112,27 @@ Row MeasureCase(const BenchSettings& s, const Case& c, const BenchData& full,
     row.bytes = FileBytes(input);
     row.reference = ReferenceName(c.reference);
     row.target = c.target;
-    for (int i = 0; i < s.runs; ++i) {
+    std::vector<double> ratios;
+    // The first pair warms the page cache for the output and is not counted.
+    for (int i = 0; i <= s.runs; ++i) {
         const RunResult r = RunOnce(c, input, out);
-        runs.push_back(r.seconds);
+        const double ref = RunReference(c.reference, input, refOut);
+        std::fprintf(stderr, "  %s: run %.3f s, %s %.3f s%s\n", c.name, r.seconds,
+                     row.reference.c_str(), ref, i == 0 ? " (warm-up)" : "");
         row.peakKiB = std::max(row.peakKiB, r.peakKiB);
         row.allocations = r.allocations;
         row.outcome = r.outcome;
-        refs.push_back(RunReference(c.reference, input, refOut));
-        std::fprintf(stderr, "  %s: run %.3f s, %s %.3f s\n", c.name, runs.back(),
-                     row.reference.c_str(), refs.back());
+        if (i > 0) {
+            runs.push_back(r.seconds);
+            refs.push_back(ref);
+            ratios.push_back(r.seconds / ref);
+        }
     }
+    // Each run is held against the reference timed right after it, as the machine's load
+    // drifts; the median of those ratios.
     row.seconds = Median(runs);
     const double ref = Median(refs);
-    row.ratio = row.seconds / ref;
+    row.ratio = Median(ratios);
     references.push_back(ToolRow(std::string(row.reference) + ", " + c.name, input, ref));
     row.allocationsSmall = RunOnce(c, small.*c.input, out).allocations;
     ::unlink(out.c_str());
@@ -163,8 +171,9 @@ void MeasureTools(const BenchSettings& s, const BenchData& full, double runSecon
     ::unlink(out.c_str());
 }
 
-// The window program prints: window seconds, headless seconds, peak KiB, then the seconds
-// of one run spent in the label, the progress bar and event processing, and the steps.
+// The window program prints: window seconds, headless seconds, their ratio, peak KiB, then
+// the seconds of one run spent in the label, the progress bar and event processing, and the
+// steps.
 void MeasureWindow(const BenchSettings& s, const BenchData& full, const std::string& platform,
                    std::vector<Row>& rows) {
     const std::string wrap = platform == "xcb" ? "xvfb-run -a -s '-screen 0 1280x1024x24' " : "";
@@ -173,14 +182,15 @@ void MeasureWindow(const BenchSettings& s, const BenchData& full, const std::str
                                 std::to_string(s.runs);
     double window = 0;
     double headless = 0;
+    double ratio = 0;
     long long peak = -1;
     double label = 0;
     double progress = 0;
     double events = 0;
     long long steps = 0;
     if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(p, "%lf %lf %lld %lf %lf %lf %lld", &window, &headless, &peak, &label,
-                        &progress, &events, &steps) != 7) {
+        if (std::fscanf(p, "%lf %lf %lf %lld %lf %lf %lf %lld", &window, &headless, &ratio, &peak,
+                        &label, &progress, &events, &steps) != 8) {
             window = 0;
         }
         ::pclose(p);
@@ -197,7 +207,7 @@ void MeasureWindow(const BenchSettings& s, const BenchData& full, const std::str
                  events * 1e6 / static_cast<double>(std::max(1LL, steps)), window * 1e3);
     Row row = ToolRow("copy, raw DV, through the window (" + platform + ")", full.raw, window);
     row.reference = "headless run";
-    row.ratio = window / headless;
+    row.ratio = ratio;
     row.target = 1.10;
     row.peakKiB = peak;
     rows.push_back(row);

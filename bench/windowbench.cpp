@@ -3,7 +3,8 @@
 //
 //   reeltune_bench_window input output runs
 //
-// Prints the median seconds through the window, the median headless, the peak resident
+// Prints the median seconds through the window, the median headless, the median of their
+// ratios run by run (after one warm-up pair that is not counted), the peak resident
 // memory in KiB, then, from one more run, the seconds spent in the label, the progress bar
 // and the event processing, and the number of steps.
 
@@ -43,10 +44,11 @@ int main(int argc, char** argv) {
 
     std::vector<double> window;
     std::vector<double> headless;
-    for (int i = 0; i < runs; ++i) {
+    std::vector<double> ratios;
+    for (int i = 0; i <= runs; ++i) {
         ::unlink(output.c_str());
         form.SaveDialog1->setNextAnswer(QString::fromStdString(output));
-        window.push_back(TimeSeconds([&] { form.ButtonStartClick(); }));
+        const double throughWindow = TimeSeconds([&] { form.ButtonStartClick(); });
         std::fprintf(stderr, "window: %s\n", form.LabelFrameNum->text().toUtf8().constData());
 
         ::unlink(output.c_str());
@@ -56,7 +58,12 @@ int main(int argc, char** argv) {
         plain.tcCorrect = true;
         plain.aspect = AspectChoice::Wide16x9;
         PosixFileServices files;
-        headless.push_back(TimeSeconds([&] { ButtonStartClick(plain, files); }));
+        const double alone = TimeSeconds([&] { ButtonStartClick(plain, files); });
+        if (i > 0) {
+            window.push_back(throughWindow);
+            headless.push_back(alone);
+            ratios.push_back(throughWindow / alone);
+        }
     }
     ::unlink(output.c_str());
     form.SaveDialog1->setNextAnswer(QString::fromStdString(output));
@@ -64,8 +71,8 @@ int main(int argc, char** argv) {
     PosixFileServices files;
     ButtonStartClick(timed, files);
     ::unlink(output.c_str());
-    std::printf("%.6f %.6f %lld %.6f %.6f %.6f %lld\n", Median(window), Median(headless),
-                static_cast<long long>(PeakResidentKiB()), timed.labelSeconds,
+    std::printf("%.6f %.6f %.6f %lld %.6f %.6f %.6f %lld\n", Median(window), Median(headless),
+                Median(ratios), static_cast<long long>(PeakResidentKiB()), timed.labelSeconds,
                 timed.progressSeconds, timed.eventSeconds, timed.steps);
     return 0;
 }
