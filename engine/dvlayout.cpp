@@ -45,6 +45,17 @@ constexpr std::array<BlockIdentity, BlocksPerSequence> MakeLayout() {
 
 constinit const std::array<BlockIdentity, BlocksPerSequence> SequenceLayout = MakeLayout();
 
+constexpr bool PatchedBlocksAreWhereExpected() {
+    for (int k = 0; k < BlocksPerSequence; ++k) {
+        const std::uint8_t sct = MakeLayout()[k].sectionType;
+        const bool patched = sct == SctSubcode || sct == SctVaux;
+        if (patched != (k >= FirstSubcodeBlock && k <= LastVauxBlock)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(PatchedBlocksAreWhereExpected());
 static_assert(MakeLayout()[6].sectionType == SctAudio && MakeLayout()[6].dbn == 0);
 static_assert(MakeLayout()[134].sectionType == SctAudio && MakeLayout()[134].dbn == 8);
 static_assert(MakeLayout()[149].sectionType == SctVideo && MakeLayout()[149].dbn == 134);

@@ -34,6 +34,11 @@ inline constexpr std::uint8_t SequenceOf(std::uint8_t id1) {
     return id1 >> 4;
 }
 
+// In every sequence of a frame the subcode and VAUX blocks, the only ones a patch changes,
+// stand at these positions and nowhere else.
+inline constexpr int FirstSubcodeBlock = 1;
+inline constexpr int LastVauxBlock = 5;
+
 // What a block at a given position of a DIF sequence must identify itself as.
 struct BlockIdentity {
     std::uint8_t sectionType;

@@ -83,23 +83,52 @@ void SetDisplayMode(std::uint8_t* block, std::uint8_t mode) {
     }
 }
 
-} // namespace
+// What one run of PatchFrame writes, made once per frame.
+struct Patch {
+    Patch(std::string_view tc, const PatchOptions& options)
+        : timecode(TimecodePackData(tc)), rewriteTimecode(options.rewriteTimecode),
+          setAspect(options.aspect != AspectChoice::Unchanged),
+          mode(options.aspect == AspectChoice::Wide16x9 ? DisplayMode16x9 : DisplayMode4x3) {}
 
-void PatchFrameBytes(std::uint8_t* frame, std::string_view tc, const PatchOptions& options) {
-    const bool setAspect = options.aspect != AspectChoice::Unchanged;
-    if (!options.rewriteTimecode && !setAspect) {
-        return;
-    }
-    const std::array<std::uint8_t, 4> timecode = TimecodePackData(tc);
-    const std::uint8_t mode =
-        options.aspect == AspectChoice::Wide16x9 ? DisplayMode16x9 : DisplayMode4x3;
-    std::uint8_t* block = frame;
-    for (int i = 0; i < BlocksPerFrame; ++i, block += BlockSize) {
+    bool Nothing() const { return !rewriteTimecode && !setAspect; }
+
+    // A block is patched by what its own section type says it is.
+    void Apply(std::uint8_t* block) const {
         const std::uint8_t sct = SectionTypeOf(block[Id0]);
-        if (options.rewriteTimecode && sct == SctSubcode) {
+        if (rewriteTimecode && sct == SctSubcode) {
             RewriteSubcode(block, timecode);
         } else if (setAspect && sct == SctVaux) {
             SetDisplayMode(block, mode);
+        }
+    }
+
+    std::array<std::uint8_t, 4> timecode;
+    bool rewriteTimecode;
+    bool setAspect;
+    std::uint8_t mode;
+};
+
+} // namespace
+
+void PatchFrameBytes(std::uint8_t* frame, std::string_view tc, const PatchOptions& options) {
+    const Patch patch(tc, options);
+    if (patch.Nothing()) {
+        return;
+    }
+    for (int i = 0; i < BlocksPerFrame; ++i) {
+        patch.Apply(frame + i * BlockSize);
+    }
+}
+
+void PatchRecognisedFrameBytes(std::uint8_t* frame, std::string_view tc,
+                               const PatchOptions& options) {
+    const Patch patch(tc, options);
+    if (patch.Nothing()) {
+        return;
+    }
+    for (int s = 0; s < SequencesPerFrame; ++s) {
+        for (int k = FirstSubcodeBlock; k <= LastVauxBlock; ++k) {
+            patch.Apply(frame + (s * BlocksPerSequence + k) * BlockSize);
         }
     }
 }
@@ -108,4 +137,8 @@ void PatchFrameBytes(std::uint8_t* frame, std::string_view tc, const PatchOption
 
 void PatchFrame(std::string_view tc, std::int64_t offset, const PatchOptions& options) {
     dv::PatchFrameBytes(FrameBuffer.data() + offset, tc, options);
+}
+
+void PatchRecognisedFrame(std::string_view tc, std::int64_t offset, const PatchOptions& options) {
+    dv::PatchRecognisedFrameBytes(FrameBuffer.data() + offset, tc, options);
 }

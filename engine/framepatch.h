@@ -16,9 +16,15 @@ struct PatchOptions {
 // Blocks are recognised by their section type alone, so a damaged frame is patched as well.
 void PatchFrame(std::string_view tc, std::int64_t offset, const PatchOptions& options);
 
+// The same for a frame that has passed IsFrameAt: its blocks are where the layout puts them,
+// so only the subcode and VAUX positions need to be visited. Same result, far less memory.
+void PatchRecognisedFrame(std::string_view tc, std::int64_t offset, const PatchOptions& options);
+
 namespace dv {
 
 // The same on any 144000 bytes.
 void PatchFrameBytes(std::uint8_t* frame, std::string_view tc, const PatchOptions& options);
+void PatchRecognisedFrameBytes(std::uint8_t* frame, std::string_view tc,
+                               const PatchOptions& options);
 
 } // namespace dv

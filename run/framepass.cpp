@@ -15,10 +15,12 @@ PassEnd FramePass(RunContext& run) {
         }
         const std::string tc = FramesToTimecode(run.frameNumber++);
         if (rc == FrameSize) {
-            if (!IsFrameAt(0)) {
+            if (IsFrameAt(0)) {
+                PatchRecognisedFrame(tc, 0, run.options);
+            } else {
                 run.window.Error("Ошибка в DV");
+                PatchFrame(tc, 0, run.options); // wherever its blocks say subcode or VAUX
             }
-            PatchFrame(tc, 0, run.options);
             if (run.inPlace) {
                 if (run.files.Seek(run.input, position, SeekOrigin::Start) != position ||
                     !WriteAll(run, run.input, 0, FrameSize)) {

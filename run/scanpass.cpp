@@ -54,7 +54,7 @@ PassEnd ScanPass(RunContext& run) {
         if (o >= 0) {
             ++run.count;
             ++run.frameNumber;
-            PatchFrame(tc, o, run.options);
+            PatchRecognisedFrame(tc, o, run.options);
             if (!WriteFrameWindow(run, pos, d, o)) {
                 return PassEnd::WriteFailed;
             }

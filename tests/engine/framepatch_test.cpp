@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 using testdv::BlockOffset;
@@ -120,6 +121,31 @@ TEST_F(PatchFrameTest, AspectFlagInEverySourceControlPack) {
         EXPECT_EQ(block(0, 5)[VauxPack(14) + 2], c.to);
         EXPECT_TRUE(std::equal(vauxWithout.begin(), vauxWithout.end(), block(0, 4)));
         EXPECT_EQ(block(1, 1)[3], before[offset + BlockOffset(1, 1) + 3]); // subcode untouched
+    }
+}
+
+TEST_F(PatchFrameTest, ARecognisedFrameGetsTheSamePatchFaster) {
+    // Random payload, so that VAUX packs of every kind turn up, and random unexamined bits.
+    std::mt19937 rng(3);
+    for (int b = 0; b < 1800; ++b) {
+        std::uint8_t* blk = frame() + b * 80;
+        blk[0] = static_cast<std::uint8_t>((blk[0] & 0xE0) | (rng() & 0x1F));
+        for (int i = 3; i < 80; ++i) {
+            blk[i] = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0x61 : rng());
+        }
+    }
+    ASSERT_TRUE(IsFrameAt(offset));
+    const std::vector<std::uint8_t> start(FrameBuffer.begin(), FrameBuffer.end());
+    for (PatchOptions options :
+         {PatchOptions{true, AspectChoice::Wide16x9}, PatchOptions{false, AspectChoice::Normal4x3},
+          PatchOptions{true, AspectChoice::Unchanged}}) {
+        std::copy(start.begin(), start.end(), FrameBuffer.begin());
+        PatchFrame("01:02:03:04", offset, options);
+        const std::vector<std::uint8_t> full(FrameBuffer.begin(), FrameBuffer.end());
+        std::copy(start.begin(), start.end(), FrameBuffer.begin());
+        PatchRecognisedFrame("01:02:03:04", offset, options);
+        EXPECT_TRUE(std::equal(full.begin(), full.end(), FrameBuffer.begin()));
+        EXPECT_NE(full, start);
     }
 }
 
