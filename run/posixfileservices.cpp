@@ -31,9 +31,13 @@ FileHandle PosixFileServices::OpenReadWriteExclusive(const std::string& name) {
 }
 
 FileHandle PosixFileServices::Create(const std::string& name) {
-    // Lock before truncating, so a file someone else holds is not emptied under them.
+    // Lock before truncating, so a file someone else holds is not emptied under them. A new
+    // file is not truncated at all: some file systems take a truncation to 0 for a rewrite in
+    // progress and flush the whole output to disk when it is closed.
     const FileHandle fd = OpenLocked(name, O_RDWR | O_CREAT, LOCK_EX);
-    if (fd != InvalidFile && ::ftruncate(fd, 0) != 0) {
+    struct stat info {};
+    if (fd != InvalidFile &&
+        (::fstat(fd, &info) != 0 || (info.st_size > 0 && ::ftruncate(fd, 0) != 0))) {
         ::close(fd);
         return InvalidFile;
     }

@@ -38,6 +38,10 @@ TEST(PosixFileServices, SharingMapsOntoLocks) {
     const FileHandle own = files.OpenReadWriteExclusive(name);
     ASSERT_NE(own, InvalidFile);
     files.Close(own);
+    const FileHandle replaced = files.Create(name); // any file of that name is replaced
+    ASSERT_NE(replaced, InvalidFile);
+    files.Close(replaced);
+    EXPECT_TRUE(testdv::ReadFile(name).empty());
 }
 
 TEST(PosixFileServices, ReadWriteSeekBeyond4GiB) {
