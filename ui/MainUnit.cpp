@@ -190,7 +190,7 @@ void TFormMain::ButtonStartClick() {
         return;
     }
     ::ButtonStartClick(*runWindow_, files_);
-    runWindow_->FlushLabel();
+    runWindow_->FlushDisplay();
 }
 
 void TFormMain::CheckBoxRestoreClick() {

@@ -18,8 +18,8 @@
 
 namespace {
 
-// One PAL frame period: the label need not change faster than the picture would.
-constexpr qint64 LabelRedrawInterval = 40; // ms
+// One PAL frame period: the display need not change faster than the picture would.
+constexpr qint64 RedrawInterval = 40; // ms
 constexpr int ProgressMinimum = 0;
 constexpr int ProgressMaximum = 100;
 
@@ -31,14 +31,23 @@ QString FromUtf8(std::string_view text) {
 
 FormRunWindow::FormRunWindow(TFormMain& form) : form_(form) {}
 
-void FormRunWindow::FlushLabel() {
-    if (labelShown_) {
-        return;
+void FormRunWindow::FlushDisplay() {
+    if (labelPending_) {
+        form_.LabelFrameNum->setText(FromUtf8(label_));
+        form_.LabelFrameNum->adjustSize();
+        labelPending_ = false;
     }
-    form_.LabelFrameNum->setText(FromUtf8(label_));
-    form_.LabelFrameNum->adjustSize();
-    labelShown_ = true;
-    labelShownAt_.start();
+    if (progressPending_) {
+        form_.ProgressBar1->setValue(progress_);
+        progressPending_ = false;
+    }
+    shownAt_.start();
+}
+
+void FormRunWindow::FlushWhenDue() {
+    if (!shownAt_.isValid() || shownAt_.elapsed() >= RedrawInterval) {
+        FlushDisplay();
+    }
 }
 
 std::string FormRunWindow::EditFileNameText() {
@@ -124,7 +133,7 @@ void FormRunWindow::SetSaveDialogInitialDir(const std::string& folder) {
 }
 
 bool FormRunWindow::ExecuteSaveDialog() {
-    FlushLabel();
+    FlushDisplay();
     return form_.SaveDialog1->Execute(&form_);
 }
 
@@ -133,36 +142,38 @@ std::string FormRunWindow::SaveDialogFileName() {
 }
 
 bool FormRunWindow::WarningOkCancel(std::string_view text) {
-    FlushLabel();
+    FlushDisplay();
     return MessageBox::warningOkCancel(&form_, FromUtf8(text));
 }
 
 void FormRunWindow::Error(std::string_view text) {
-    FlushLabel();
+    FlushDisplay();
     MessageBox::error(&form_, FromUtf8(text));
 }
 
 void FormRunWindow::SetLabelFrameNum(std::string_view caption) {
-    if (caption == label_) {
+    if (labelPending_ && caption == label_) {
         return;
     }
     label_.assign(caption);
-    labelShown_ = false;
-    if (!labelShownAt_.isValid() || labelShownAt_.elapsed() >= LabelRedrawInterval) {
-        FlushLabel();
-    }
+    labelPending_ = true;
+    FlushWhenDue();
 }
 
 void FormRunWindow::SetProgressBarVisible(bool visible) {
+    FlushDisplay();
     form_.ProgressBar1->setVisible(visible);
 }
 
 void FormRunWindow::SetProgressBarPosition(std::int64_t position) {
     const int value =
         static_cast<int>(std::clamp<std::int64_t>(position, ProgressMinimum, ProgressMaximum));
-    if (value != form_.ProgressBar1->value()) {
-        form_.ProgressBar1->setValue(value);
+    if (value == (progressPending_ ? progress_ : form_.ProgressBar1->value())) {
+        return;
     }
+    progress_ = value;
+    progressPending_ = true;
+    FlushWhenDue();
 }
 
 void FormRunWindow::ProcessMessages() {

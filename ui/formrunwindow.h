@@ -10,14 +10,14 @@ class TFormMain;
 class QWidget;
 
 // The main window as a run sees it. The run reports every step, thousands of times a second
-// on a fast disk, so the frame label is redrawn at most once per DV frame period (40 ms) and a
-// widget is touched only when its value changes; the last text always reaches the label.
+// on a fast disk, so the frame label and the progress bar are redrawn at most once per DV
+// frame period (40 ms) and only when their value changed; the last value always reaches them.
 class FormRunWindow final : public RunWindow {
 public:
     explicit FormRunWindow(TFormMain& form);
 
-    // Shows the latest label text if it is not on screen yet.
-    void FlushLabel();
+    // Shows the latest label text and progress if they are not on screen yet.
+    void FlushDisplay();
 
     std::string EditFileNameText() override;
     std::string MaskEditStartTCText() override;
@@ -43,9 +43,12 @@ public:
 
 private:
     QWidget* ControlWidget(Control control) const;
+    void FlushWhenDue();
 
     TFormMain& form_;
     std::string label_;
-    bool labelShown_ = true;
-    QElapsedTimer labelShownAt_;
+    int progress_ = 0;
+    bool labelPending_ = false; // label_ not on screen yet
+    bool progressPending_ = false;
+    QElapsedTimer shownAt_;
 };
