@@ -1,5 +1,8 @@
 #include "tests/ui/dvmaker.h"
 
+#include "tests/support/ffmpeg.h"
+
+#include <QFile>
 #include <QProcess>
 
 #include <optional>
@@ -21,34 +24,8 @@ std::optional<QString> RunTool(const QString& program, const QStringList& argume
 
 } // namespace
 
-bool MakeDv(const QString& path, const QString& container) {
-    const QStringList arguments = {"-loglevel",
-                                   "error",
-                                   "-y",
-                                   "-f",
-                                   "lavfi",
-                                   "-i",
-                                   "testsrc=size=720x576:rate=25",
-                                   "-f",
-                                   "lavfi",
-                                   "-i",
-                                   "sine=sample_rate=48000",
-                                   "-t",
-                                   "1",
-                                   "-c:v",
-                                   "dvvideo",
-                                   "-pix_fmt",
-                                   "yuv420p",
-                                   "-c:a",
-                                   "pcm_s16le",
-                                   "-ar",
-                                   "48000",
-                                   "-ac",
-                                   "2",
-                                   "-f",
-                                   container,
-                                   path};
-    return RunTool("ffmpeg", arguments).has_value();
+bool MakeDv(const QString& path) {
+    return testdv::EncodeDv(QFile::encodeName(path).toStdString(), MadeFrames);
 }
 
 DvProbe ProbeDv(const QString& path) {

@@ -7,8 +7,8 @@
 inline constexpr int MadeFrames = 25;
 inline constexpr qint64 FrameBytes = 144000;
 
-// container: "dv" (raw DV) or "avi" (DV in AVI). False when ffmpeg failed.
-bool MakeDv(const QString& path, const QString& container);
+// Raw DV for a name ending ".dv", DV in AVI for ".avi". False when ffmpeg failed.
+bool MakeDv(const QString& path);
 
 // What MediaInfo, another independent reader, finds in a file's first DV frame.
 struct DvProbe {

@@ -102,7 +102,7 @@ private slots:
         QFETCH(QString, probedAspect);
         WindowFixture w;
         const QString input = w.file("clip." + container);
-        QVERIFY(MakeDv(input, container));
+        QVERIFY(MakeDv(input));
         const qint64 inputSize = QFileInfo(input).size();
 
         w.ChooseInput(input);
@@ -157,7 +157,7 @@ private slots:
         QFETCH(Mode, mode);
         WindowFixture w;
         const QString input = w.file("clip.dv");
-        QVERIFY(MakeDv(input, "dv"));
+        QVERIFY(MakeDv(input));
         w.ChooseInput(input);
         ChooseMode(w.form, mode);
         const QString output = w.file("clip_out.dv");
@@ -190,7 +190,7 @@ private slots:
         QFETCH(bool, cancelFirst);
         WindowFixture w;
         const QString input = w.file("clip.dv");
-        QVERIFY(MakeDv(input, "dv"));
+        QVERIFY(MakeDv(input));
         w.ChooseInput(input);
         const QString output = w.file("clip_out.dv");
         bool visibleAtClose = false;
