@@ -3,20 +3,52 @@
 #include "engine/dvframe.h"
 #include "engine/dvlayout.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
+
 namespace dv {
+namespace {
+
+using Word = std::uint32_t;
+
+// A block's first four bytes read as one word, in the machine's own byte order.
+constexpr Word AsWord(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
+    return std::bit_cast<Word>(std::array<std::uint8_t, 4>{b0, b1, b2, b3});
+}
+
+// The bits of the identifier that are examined: the section type in ID0, the sequence number
+// in ID1, all of ID2. The rest of ID0 and ID1, and the block's fourth byte, are not.
+constexpr Word IdentifierMask = AsWord(0xE0, 0xF0, 0xFF, 0x00);
+
+// What each of a frame's 1800 blocks must carry in those bits, so that a block is checked with
+// one load and one comparison.
+std::array<Word, BlocksPerFrame> MakeExpectedIdentifiers() {
+    std::array<Word, BlocksPerFrame> expected{};
+    for (int s = 0; s < SequencesPerFrame; ++s) {
+        for (int k = 0; k < BlocksPerSequence; ++k) {
+            const BlockIdentity id = SequenceLayout[k];
+            expected[s * BlocksPerSequence + k] =
+                AsWord(static_cast<std::uint8_t>(id.sectionType << 5),
+                       static_cast<std::uint8_t>(s << 4), id.dbn, 0);
+        }
+    }
+    return expected;
+}
+
+const std::array<Word, BlocksPerFrame> ExpectedIdentifiers = MakeExpectedIdentifiers();
+
+} // namespace
 
 bool IsFrameStart(const std::uint8_t* frame) {
     const std::uint8_t* block = frame;
-    for (int s = 0; s < SequencesPerFrame; ++s) {
-        for (const BlockIdentity& expected : SequenceLayout) {
-            if (SequenceOf(block[Id1]) != s) {
-                return false;
-            }
-            if (SectionTypeOf(block[Id0]) != expected.sectionType || block[Id2] != expected.dbn) {
-                return false;
-            }
-            block += BlockSize;
+    for (const Word expected : ExpectedIdentifiers) {
+        Word identifier;
+        std::memcpy(&identifier, block, sizeof identifier);
+        if ((identifier & IdentifierMask) != expected) {
+            return false;
         }
+        block += BlockSize;
     }
     return true;
 }
