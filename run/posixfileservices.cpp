@@ -1,6 +1,7 @@
 #include "run/fileservices.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,12 +9,17 @@
 
 namespace {
 
+// Opens without waiting (a FIFO would wait for a writer), then keeps only a regular file that
+// could be locked, and gives it back blocking as usual.
 FileHandle OpenLocked(const std::string& name, int flags, int lock) {
-    const int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+    const int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         return InvalidFile;
     }
-    if (::flock(fd, lock | LOCK_NB) != 0) {
+    struct stat info {};
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, lock | LOCK_NB) != 0 ||
+        status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return InvalidFile;
     }
@@ -21,6 +27,10 @@ FileHandle OpenLocked(const std::string& name, int flags, int lock) {
 }
 
 } // namespace
+
+PosixFileServices::PosixFileServices() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 FileHandle PosixFileServices::OpenReadShared(const std::string& name) {
     return OpenLocked(name, O_RDONLY, LOCK_SH);
@@ -84,10 +94,8 @@ std::int64_t PosixFileServices::Write(FileHandle file, const void* buffer, std::
     return done;
 }
 
-void PosixFileServices::Close(FileHandle file) {
-    if (file != InvalidFile) {
-        ::close(file);
-    }
+bool PosixFileServices::Close(FileHandle file) {
+    return file == InvalidFile || ::close(file) == 0;
 }
 
 bool PosixFileServices::FileExists(const std::string& name) {

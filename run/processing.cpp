@@ -82,6 +82,13 @@ PassEnd RunPass(RunContext& run, bool scan) {
 
 // Closes the files, removes an output that is not a finished result and reports the outcome.
 void Complete(RunContext& run, PassEnd end) {
+    // Some file systems report writes that did not reach them only when the file is closed:
+    // the result written is then as unusable as after a failed write.
+    const bool inputClosed = run.files.Close(run.input);
+    const bool resultClosed = run.inPlace ? inputClosed : run.files.Close(run.output);
+    if (!resultClosed) {
+        end = PassEnd::WriteFailed;
+    }
     const bool stopped = run.window.ButtonStartTag() > rsRunning;
     if (end == PassEnd::WriteFailed) {
         run.window.Error(run.inPlace ? "Не удалось записать входной файл"
@@ -89,12 +96,8 @@ void Complete(RunContext& run, PassEnd end) {
     } else if (end == PassEnd::ReadFailed) {
         run.window.Error("Ошибка чтения входного файла");
     }
-    run.files.Close(run.input);
-    if (!run.inPlace) {
-        run.files.Close(run.output);
-        if (end == PassEnd::WriteFailed || (end == PassEnd::Completed && stopped)) {
-            run.files.DeleteFile(run.outputName);
-        }
+    if (!run.inPlace && (end == PassEnd::WriteFailed || (end == PassEnd::Completed && stopped))) {
+        run.files.DeleteFile(run.outputName);
     }
     if (end == PassEnd::WriteFailed) {
         run.window.SetLabelFrameNum("Операция прервана");

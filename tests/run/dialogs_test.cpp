@@ -3,6 +3,7 @@
 #include "tests/support/lockholder.h"
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,12 +70,20 @@ TEST_F(DialogsTest, InputHeldByAnotherProgramIsReportedAfterTheOutputIsCreated) 
 }
 
 TEST_F(DialogsTest, OutputThatCannotBeCreated) {
-    Input("clip.dv", Frames(1));
-    w.saveAnswers = {dir.file("no/such/folder/out.dv")};
-    w.ClickStart();
-    EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось открыть выходной файл"}));
-    EXPECT_TRUE(w.labels.empty());
-    EXPECT_TRUE(w.AllIdle());
+    // No such folder; a FIFO or a device, where a write could block the window for good.
+    const std::string fifo = dir.file("pipe.dv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name :
+         {dir.file("no/such/folder/out.dv"), fifo, std::string("/dev/null")}) {
+        w = ScriptedWindow();
+        Input("clip.dv", Frames(1));
+        w.saveAnswers = {name};
+        w.ClickStart();
+        EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось открыть выходной файл"})) << name;
+        EXPECT_TRUE(w.labels.empty()) << name;
+        EXPECT_TRUE(w.AllIdle()) << name;
+    }
+    EXPECT_TRUE(Exists(fifo));
 }
 
 TEST_F(DialogsTest, NoSuchInputDoesNothing) {

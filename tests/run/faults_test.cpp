@@ -59,6 +59,8 @@ TEST_F(FaultsTest, AFailedWriteOrSeekIsReportedAndTheResultDiscarded) {
         {"c.dv", false, false, Fault::Write, 2},      {"c.dv", false, false, Fault::ShortWrite, 1},
         {"c.dv", false, false, Fault::Seek, 3},       {"c.avi", false, false, Fault::Write, 2},
         {"c.avi", false, true, Fault::ShortWrite, 2}, {"c.avi", false, false, Fault::Seek, 1},
+        {"c.dv", false, false, Fault::Close, 2}, // the output's close: writes were lost
+        {"c.avi", false, true, Fault::Close, 2},
     };
     const Bytes frames = Frames(3);
     for (const Case& c : cases) {
@@ -94,6 +96,17 @@ TEST_F(FaultsTest, AFailedWriteInPlaceKeepsWhatWasWritten) {
                     Slice(frames, 144000, 288000)});
         EXPECT_EQ(testdv::ReadFile(input), expected) << name;
     }
+}
+
+TEST_F(FaultsTest, ALostWriteReportedAtCloseInPlaceIsNotASuccess) {
+    Input("c.dv", Frames(2));
+    w.inplace = true;
+    SetOptions(Both);
+    FaultyFiles files(Fault::Close, 1);
+    w.ClickStart(files);
+    EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось записать входной файл"}));
+    EXPECT_EQ(w.label(), "Операция прервана");
+    EXPECT_TRUE(w.AllIdle());
 }
 
 TEST_F(FaultsTest, AFailedReadKeepsTheSalvageSoFar) {

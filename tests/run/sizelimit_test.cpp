@@ -26,7 +26,7 @@ ChildReport RunUnderSizeLimit(ScriptedWindow& w, rlim_t limit) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFds[0]);
-        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails instead of killing
+        std::signal(SIGXFSZ, SIG_DFL); // the program itself must keep the limit from killing it
         const rlimit size{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &size);
         w.ClickStart();

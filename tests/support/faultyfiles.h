@@ -5,15 +5,16 @@
 #include <algorithm>
 
 // The real file services, except that the n-th read, write or seek (counting from 1 over the
-// whole run) fails, or the n-th write stops short after half its bytes.
+// whole run) fails, or the n-th write stops short after half its bytes, or the n-th close
+// reports that earlier writes were lost (the file is closed all the same).
 class FaultyFiles : public PosixFileServices {
 public:
-    enum class Fault { None, Read, Write, ShortWrite, Seek };
+    enum class Fault { None, Read, Write, ShortWrite, Seek, Close };
 
     FaultyFiles(Fault fault, int nth) : fault_(fault), nth_(nth) {}
 
     // Whether the run got as far as the faulty call: once it does not, a sweep over n is done.
-    bool Fired() const { return std::max({seeks_, reads_, writes_}) >= nth_; }
+    bool Fired() const { return std::max({seeks_, reads_, writes_, closes_}) >= nth_; }
 
     std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) override {
         if (fault_ == Fault::Seek && ++seeks_ == nth_) {
@@ -37,10 +38,16 @@ public:
         return PosixFileServices::Write(file, buffer, count);
     }
 
+    bool Close(FileHandle file) override {
+        const bool closed = PosixFileServices::Close(file);
+        return fault_ == Fault::Close && ++closes_ == nth_ ? false : closed;
+    }
+
 private:
     Fault fault_;
     int nth_;
     int seeks_ = 0;
     int reads_ = 0;
     int writes_ = 0;
+    int closes_ = 0;
 };
