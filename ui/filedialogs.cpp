@@ -54,8 +54,9 @@ bool TFileDialog::ExecuteReal(QWidget* parent) {
     }
     // A preset name may carry its folder (the open dialog's last choice) or not (the run
     // gives the folder apart).
+    // A name with a folder of its own (one the user chose before) keeps that folder.
     const QFileInfo preset(FileName);
-    const QString folder = !InitialDir.isEmpty() ? InitialDir : preset.path();
+    const QString folder = preset.isAbsolute() || InitialDir.isEmpty() ? preset.path() : InitialDir;
     if (!FileName.isEmpty() || !InitialDir.isEmpty()) {
         dialog.setDirectory(folder);
     }
