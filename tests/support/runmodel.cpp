@@ -1,7 +1,6 @@
 #include "tests/support/runmodel.h"
 
 #include "engine/dvlayout.h"
-#include "engine/framerecognition.h"
 #include "engine/timecode.h"
 
 #include <algorithm>
@@ -12,6 +11,33 @@ namespace {
 
 constexpr std::int64_t F = dv::FrameSize;
 constexpr std::int64_t W = dv::WindowSize;
+
+// The frame test written out from the DV layout, apart from the program's own table-driven
+// one, so that the model does not share a recognition fault with what it checks.
+bool IsFrame(const std::uint8_t* frame) {
+    for (int s = 0; s < 12; ++s) {
+        for (int k = 0; k < 150; ++k) {
+            int sct = 0;
+            int dbn = 0;
+            if (k >= 1 && k <= 2) { // subcode
+                sct = 1;
+                dbn = k - 1;
+            } else if (k >= 3 && k <= 5) { // VAUX
+                sct = 2;
+                dbn = k - 3;
+            } else if (k >= 6) { // one audio block, then 15 video blocks, nine times
+                const int m = k - 6;
+                sct = m % 16 == 0 ? 3 : 4;
+                dbn = m % 16 == 0 ? m / 16 : 15 * (m / 16) + m % 16 - 1;
+            }
+            const std::uint8_t* block = frame + (s * 150 + k) * 80;
+            if (block[1] >> 4 != s || block[0] >> 5 != sct || block[2] != dbn) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -28,7 +54,7 @@ RunModel::RunModel(std::span<const std::uint8_t> input, bool scan, RunMode mode,
             if (!whole) {
                 break;
             }
-            badFrames_ += dv::IsFrameStart(input.data() + i * F) ? 0 : 1;
+            badFrames_ += IsFrame(input.data() + i * F) ? 0 : 1;
         }
         return;
     }
@@ -38,7 +64,7 @@ RunModel::RunModel(std::span<const std::uint8_t> input, bool scan, RunMode mode,
         const std::int64_t d = std::min(W, size - pos);
         std::int64_t found = -1;
         for (std::int64_t o = 0; o <= std::min(F, d - F); ++o) {
-            if (dv::IsFrameStart(input.data() + pos + o)) {
+            if (IsFrame(input.data() + pos + o)) {
                 found = pos + o;
                 break;
             }
