@@ -5,8 +5,25 @@
 
 namespace {
 
-using FaultsTest = RunTest;
 using Fault = FaultyFiles::Fault;
+
+class FaultsTest : public RunTest {
+protected:
+    // A fresh window over `input` with timecode and 16:9, run on file services with `fault`;
+    // copy and restore write to "out".
+    std::string RunWithFault(const char* name, const Bytes& input, bool restore, bool inplace,
+                             Fault fault, int nth) {
+        w = ScriptedWindow();
+        const std::string path = Input(name, input);
+        w.restore = restore;
+        w.inplace = inplace;
+        SetOptions(Both);
+        ConfirmOutput("out");
+        FaultyFiles files(fault, nth);
+        w.ClickStart(files);
+        return path;
+    }
+};
 
 TEST_F(FaultsTest, EmptyInputEndsNormallyInEveryMode) {
     struct Case {
@@ -64,13 +81,7 @@ TEST_F(FaultsTest, AFailedWriteOrSeekIsReportedAndTheResultDiscarded) {
     };
     const Bytes frames = Frames(3);
     for (const Case& c : cases) {
-        w = ScriptedWindow();
-        const std::string input = Input(c.name, frames);
-        w.restore = c.restore;
-        SetOptions(Both);
-        ConfirmOutput("out");
-        FaultyFiles files(c.fault, c.nth);
-        w.ClickStart(files);
+        const std::string input = RunWithFault(c.name, frames, c.restore, false, c.fault, c.nth);
         EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось записать выходной файл"}))
             << c.name;
         EXPECT_FALSE(Exists(dir.file("out"))) << c.name;
@@ -83,12 +94,7 @@ TEST_F(FaultsTest, AFailedWriteOrSeekIsReportedAndTheResultDiscarded) {
 TEST_F(FaultsTest, AFailedWriteInPlaceKeepsWhatWasWritten) {
     const Bytes frames = Frames(3);
     for (const char* name : {"c.dv", "c.avi"}) {
-        w = ScriptedWindow();
-        const std::string input = Input(name, frames);
-        w.inplace = true;
-        SetOptions(Both);
-        FaultyFiles files(Fault::Write, 2);
-        w.ClickStart(files);
+        const std::string input = RunWithFault(name, frames, false, true, Fault::Write, 2);
         EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось записать входной файл"})) << name;
         EXPECT_EQ(w.label(), "Операция прервана") << name;
         const Bytes expected =
@@ -99,11 +105,7 @@ TEST_F(FaultsTest, AFailedWriteInPlaceKeepsWhatWasWritten) {
 }
 
 TEST_F(FaultsTest, ALostWriteReportedAtCloseInPlaceIsNotASuccess) {
-    Input("c.dv", Frames(2));
-    w.inplace = true;
-    SetOptions(Both);
-    FaultyFiles files(Fault::Close, 1);
-    w.ClickStart(files);
+    RunWithFault("c.dv", Frames(2), false, true, Fault::Close, 1);
     EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось записать входной файл"}));
     EXPECT_EQ(w.label(), "Операция прервана");
     EXPECT_TRUE(w.AllIdle());
@@ -121,13 +123,7 @@ TEST_F(FaultsTest, AFailedReadKeepsTheSalvageSoFar) {
         {"c.avi", true, Patched(Slice(frames, 0, 288000), EveryFrame(2), TenHours, Both)},
     };
     for (const Case& c : cases) {
-        w = ScriptedWindow();
-        const std::string input = Input(c.name, frames);
-        w.restore = c.restore;
-        SetOptions(Both);
-        ConfirmOutput("out");
-        FaultyFiles files(Fault::Read, 3);
-        w.ClickStart(files);
+        const std::string input = RunWithFault(c.name, frames, c.restore, false, Fault::Read, 3);
         EXPECT_EQ(w.errors, (std::vector<std::string>{"Ошибка чтения входного файла"})) << c.name;
         EXPECT_EQ(Read("out"), c.kept) << c.name;
         EXPECT_EQ(w.label(), "Операция прервана. Обработано 2 кадров") << c.name;
