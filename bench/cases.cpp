@@ -61,11 +61,7 @@ struct RunResult {
 
 RunResult RunOnce(const Case& c, const std::string& input, const std::string& output) {
     ::unlink(output.c_str());
-    HeadlessWindow window;
-    window.fileName = input;
-    window.outputName = output;
-    window.tcCorrect = true;
-    window.aspect = AspectChoice::Wide16x9;
+    HeadlessWindow window(input, output);
     window.inplace = c.mode == Mode::InPlace;
     window.restore = c.mode == Mode::Restore;
     PosixFileServices files;

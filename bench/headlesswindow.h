@@ -4,16 +4,21 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 // The main window as the benchmark plays it: options fixed before the run, the save dialog
 // confirmed with `outputName`, and nothing recorded but the last label, so the window costs
 // the run nothing and allocates nothing per step.
 class HeadlessWindow final : public RunWindow {
 public:
+    // Every benchmarked run rewrites the timecode and sets 16:9, the heaviest patch.
+    HeadlessWindow(std::string input, std::string output)
+        : fileName(std::move(input)), outputName(std::move(output)) {}
+
     std::string fileName;
     std::string outputName;
-    bool tcCorrect = false;
-    AspectChoice aspect = AspectChoice::Unchanged;
+    bool tcCorrect = true;
+    AspectChoice aspect = AspectChoice::Wide16x9;
     bool inplace = false;
     bool restore = false;
 

@@ -52,11 +52,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window: %s\n", form.LabelFrameNum->text().toUtf8().constData());
 
         ::unlink(output.c_str());
-        HeadlessWindow plain;
-        plain.fileName = input;
-        plain.outputName = output;
-        plain.tcCorrect = true;
-        plain.aspect = AspectChoice::Wide16x9;
+        HeadlessWindow plain(input, output);
         PosixFileServices files;
         const double alone = TimeSeconds([&] { ButtonStartClick(plain, files); });
         if (i > 0) {
