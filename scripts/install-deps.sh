@@ -10,6 +10,7 @@ packages=(
     ffmpeg mediainfo
     xvfb xauth x11-apps
     clang libclang-rt-14-dev
+    dpkg-dev file desktop-file-utils libxml2-utils debootstrap x11-utils # the .deb, its test, check-clean-install.sh
 )
 
 missing=()
