@@ -5,6 +5,7 @@
 #include "bench/measure.h"
 #include "bench/references.h"
 #include "run/processing.h"
+#include "run/systemfileservices.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,7 +65,7 @@ RunResult RunOnce(const Case& c, const std::string& input, const std::string& ou
     HeadlessWindow window(input, output);
     window.inplace = c.mode == Mode::InPlace;
     window.restore = c.mode == Mode::Restore;
-    PosixFileServices files;
+    SystemFileServices files;
     ResetPeakResident();
     const std::int64_t before = HeapAllocations();
     const double seconds = TimeSeconds([&] { ButtonStartClick(window, files); });

@@ -12,6 +12,7 @@
 #include "bench/measure.h"
 #include "bench/timedwindow.h"
 #include "run/processing.h"
+#include "run/systemfileservices.h"
 #include "ui/MainUnit.h"
 #include "ui/filedialogs.h"
 #include "ui/maskedit.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
 
         ::unlink(output.c_str());
         HeadlessWindow plain(input, output);
-        PosixFileServices files;
+        SystemFileServices files;
         const double alone = TimeSeconds([&] { ButtonStartClick(plain, files); });
         if (i > 0) {
             window.push_back(throughWindow);
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     ::unlink(output.c_str());
     form.SaveDialog1->setNextAnswer(QString::fromStdString(output));
     TimedWindow timed(form.AsRunWindow());
-    PosixFileServices files;
+    SystemFileServices files;
     ButtonStartClick(timed, files);
     ::unlink(output.c_str());
     std::printf("%.6f %.6f %.6f %lld %.6f %.6f %.6f %lld\n", Median(window), Median(headless),

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string>
 
-using FileHandle = int;
+// A descriptor on POSIX, a HANDLE on Windows: both fit, and both platforms mark a failed open
+// with -1.
+using FileHandle = std::intptr_t;
 inline constexpr FileHandle InvalidFile = -1;
 
 enum class SeekOrigin { Start, End };
 
-// The file operations a run uses. Failures are results, never exceptions: an open gives
-// InvalidFile, a seek, read or write -1.
+// The file operations a run uses. Names are UTF-8, whatever the platform. Failures are results,
+// never exceptions: an open gives InvalidFile, a seek, read or write -1.
 class FileServices {
 public:
     virtual ~FileServices() = default;
@@ -35,26 +37,7 @@ public:
     // devices do not count, a run could never finish on /dev/zero.
     virtual bool FileExists(const std::string& name) = 0;
     virtual bool DeleteFile(const std::string& name) = 0;
-    // Whether two names refer to one file (same device and inode), whatever the spelling.
+    // Whether two names refer to one file (the same file on the same volume), whatever the
+    // spelling or link.
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;
-};
-
-// The real thing, on POSIX. Sharing is mapped onto flock: shared reading takes a shared lock,
-// no sharing an exclusive one, never waiting; a lock that cannot be had fails the open.
-class PosixFileServices : public FileServices {
-public:
-    // A write past the process's file size limit then fails like a full disk instead of
-    // ending the program.
-    PosixFileServices();
-
-    FileHandle OpenReadShared(const std::string& name) override;
-    FileHandle OpenReadWriteExclusive(const std::string& name) override;
-    FileHandle Create(const std::string& name) override;
-    std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) override;
-    std::int64_t Read(FileHandle file, void* buffer, std::int64_t count) override;
-    std::int64_t Write(FileHandle file, const void* buffer, std::int64_t count) override;
-    bool Close(FileHandle file) override;
-    bool FileExists(const std::string& name) override;
-    bool DeleteFile(const std::string& name) override;
-    bool SameFile(const std::string& a, const std::string& b) override;
 };

@@ -1,4 +1,4 @@
-#include "run/fileservices.h"
+#include "run/posixfileservices.h"
 
 #include <cerrno>
 #include <csignal>

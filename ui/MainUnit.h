@@ -1,7 +1,7 @@
 #pragma once
 
-#include "run/fileservices.h"
 #include "run/runstate.h"
+#include "run/systemfileservices.h"
 
 #include <QScrollArea>
 #include <QStringList>
@@ -89,6 +89,6 @@ private:
 
     QWidget* client_;
     std::unique_ptr<FormRunWindow> runWindow_;
-    PosixFileServices files_;
+    SystemFileServices files_;
     bool outerSizeFitted_ = false;
 };

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "run/fileservices.h"
+#include "run/systemfileservices.h"
 
 #include <algorithm>
 
 // The real file services, except that the n-th read, write or seek (counting from 1 over the
 // whole run) fails, or the n-th write stops short after half its bytes, or the n-th close
 // reports that earlier writes were lost (the file is closed all the same).
-class FaultyFiles : public PosixFileServices {
+class FaultyFiles : public SystemFileServices {
 public:
     enum class Fault { None, Read, Write, ShortWrite, Seek, Close };
 
@@ -20,26 +20,26 @@ public:
         if (fault_ == Fault::Seek && ++seeks_ == nth_) {
             return -1;
         }
-        return PosixFileServices::Seek(file, offset, origin);
+        return SystemFileServices::Seek(file, offset, origin);
     }
     std::int64_t Read(FileHandle file, void* buffer, std::int64_t count) override {
         if (fault_ == Fault::Read && ++reads_ == nth_) {
             return -1;
         }
-        return PosixFileServices::Read(file, buffer, count);
+        return SystemFileServices::Read(file, buffer, count);
     }
     std::int64_t Write(FileHandle file, const void* buffer, std::int64_t count) override {
         if ((fault_ == Fault::Write || fault_ == Fault::ShortWrite) && ++writes_ == nth_) {
             if (fault_ == Fault::Write) {
                 return -1;
             }
-            return PosixFileServices::Write(file, buffer, count / 2);
+            return SystemFileServices::Write(file, buffer, count / 2);
         }
-        return PosixFileServices::Write(file, buffer, count);
+        return SystemFileServices::Write(file, buffer, count);
     }
 
     bool Close(FileHandle file) override {
-        const bool closed = PosixFileServices::Close(file);
+        const bool closed = SystemFileServices::Close(file);
         return fault_ == Fault::Close && ++closes_ == nth_ ? false : closed;
     }
 

@@ -1,10 +1,10 @@
 #include "tests/support/scriptedwindow.h"
 
-#include "run/fileservices.h"
 #include "run/processing.h"
+#include "run/systemfileservices.h"
 
 void ScriptedWindow::ClickStart() {
-    PosixFileServices files;
+    SystemFileServices files;
     ClickStart(files);
 }
 
