@@ -2,8 +2,15 @@
 
 namespace {
 
+// Windows takes either slash, and "C:clip.dv" names a file on drive C.
+#ifdef _WIN32
+constexpr std::string_view FolderEnds = "/\\:";
+#else
+constexpr std::string_view FolderEnds = "/";
+#endif
+
 std::size_t NameStart(std::string_view name) {
-    const std::size_t slash = name.rfind('/');
+    const std::size_t slash = name.find_last_of(FolderEnds);
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
 

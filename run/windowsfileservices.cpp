@@ -1,0 +1,139 @@
+#include "run/windowsfileservices.h"
+
+#include "run/widenames.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+// windows.h renames DeleteFile to its ANSI or wide function; here it is our own method.
+#undef DeleteFile
+
+namespace {
+
+// One ReadFile or WriteFile moves at most a DWORD's worth; a frame window is far below that.
+constexpr std::int64_t MaxChunk = std::int64_t{1} << 30;
+
+HANDLE ToHandle(FileHandle file) {
+    return reinterpret_cast<HANDLE>(file);
+}
+
+// Opens for `access` with `sharing`, and keeps only a file on a disk: a console, NUL, a serial
+// port or a pipe could block the window on a read or write, or never come to an end.
+FileHandle OpenDiskFile(const std::string& name, DWORD access, DWORD sharing, DWORD disposition) {
+    const std::wstring wide = WideName(name);
+    if (wide.empty()) {
+        return InvalidFile;
+    }
+    const HANDLE file = ::CreateFileW(wide.c_str(), access, sharing, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return InvalidFile;
+    }
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        ::CloseHandle(file);
+        return InvalidFile;
+    }
+    return reinterpret_cast<FileHandle>(file);
+}
+
+// What the system knows of the file a name leads to, without reading or locking it: an open
+// for no access conflicts with no one's sharing.
+bool FileInformation(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
+    const std::wstring wide = WideName(name);
+    if (wide.empty()) {
+        return false;
+    }
+    const HANDLE file =
+        ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool known = ::GetFileType(file) == FILE_TYPE_DISK &&
+                       ::GetFileInformationByHandle(file, &info) != 0 &&
+                       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    ::CloseHandle(file);
+    return known;
+}
+
+} // namespace
+
+FileHandle WindowsFileServices::OpenReadShared(const std::string& name) {
+    return OpenDiskFile(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+}
+
+FileHandle WindowsFileServices::OpenReadWriteExclusive(const std::string& name) {
+    return OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+}
+
+FileHandle WindowsFileServices::Create(const std::string& name) {
+    // A file someone else holds open fails here before it is emptied.
+    return OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+}
+
+std::int64_t WindowsFileServices::Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) {
+    LARGE_INTEGER distance{};
+    distance.QuadPart = offset;
+    LARGE_INTEGER position{};
+    const DWORD method = origin == SeekOrigin::Start ? FILE_BEGIN : FILE_END;
+    if (::SetFilePointerEx(ToHandle(file), distance, &position, method) == 0) {
+        return -1;
+    }
+    return position.QuadPart;
+}
+
+std::int64_t WindowsFileServices::Read(FileHandle file, void* buffer, std::int64_t count) {
+    auto* bytes = static_cast<char*>(buffer);
+    std::int64_t done = 0;
+    while (done < count) {
+        DWORD n = 0;
+        const auto chunk = static_cast<DWORD>(std::min(count - done, MaxChunk));
+        if (::ReadFile(ToHandle(file), bytes + done, chunk, &n, nullptr) == 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+std::int64_t WindowsFileServices::Write(FileHandle file, const void* buffer, std::int64_t count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    std::int64_t done = 0;
+    while (done < count) {
+        DWORD n = 0;
+        const auto chunk = static_cast<DWORD>(std::min(count - done, MaxChunk));
+        const BOOL written = ::WriteFile(ToHandle(file), bytes + done, chunk, &n, nullptr);
+        done += n;
+        if (written == 0 || n == 0) {
+            return done == 0 && written == 0 ? -1 : done;
+        }
+    }
+    return done;
+}
+
+bool WindowsFileServices::Close(FileHandle file) {
+    return file == InvalidFile || ::CloseHandle(ToHandle(file)) != 0;
+}
+
+bool WindowsFileServices::FileExists(const std::string& name) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return FileInformation(name, info);
+}
+
+bool WindowsFileServices::DeleteFile(const std::string& name) {
+    const std::wstring wide = WideName(name);
+    return !wide.empty() && ::DeleteFileW(wide.c_str()) != 0;
+}
+
+bool WindowsFileServices::SameFile(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION infoA{};
+    BY_HANDLE_FILE_INFORMATION infoB{};
+    return FileInformation(a, infoA) && FileInformation(b, infoB) &&
+           infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
+           infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
+           infoA.nFileIndexLow == infoB.nFileIndexLow;
+}
