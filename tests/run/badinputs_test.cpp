@@ -1,10 +1,9 @@
 #include "tests/run/runfixture.h"
 #include "tests/support/ffmpeg.h"
-#include "tests/support/lockholder.h"
+#include "tests/support/fileholder.h"
 #include "tests/support/runmodel.h"
 
 #include <random>
-#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace {
@@ -108,7 +107,7 @@ TEST_F(BadInputsTest, InputsAndOutputsThatCannotBeUsed) {
     ASSERT_EQ(::symlink(clip.c_str(), dir.file("sym.avi").c_str()), 0);
     ASSERT_EQ(::link(clip.c_str(), dir.file("hard.avi").c_str()), 0);
     const std::string locked = Input("locked.avi", frames);
-    const LockHolder holder(locked, LOCK_EX);
+    const FileHolder holder(locked, Hold::Exclusive);
     ASSERT_TRUE(holder.holding());
     const std::string out = dir.file("out");
 

@@ -1,9 +1,9 @@
 #include "tests/run/runfixture.h"
 
-#include "tests/support/lockholder.h"
+#include "tests/support/fileholder.h"
+#include "tests/support/specialfiles.h"
 
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace {
 
@@ -34,15 +34,19 @@ TEST_F(DialogsTest, ExistingOutputIsErasedOnlyWhenTheUserAgrees) {
 TEST_F(DialogsTest, TheInputIsNeverErasedAsTheOutput) {
     const Bytes original = Frames(2);
     const std::string input = Input("clip.avi", original);
-    ASSERT_EQ(::symlink(input.c_str(), dir.file("sym.avi").c_str()), 0);
-    ASSERT_EQ(::link(input.c_str(), dir.file("hard.avi").c_str()), 0);
+    std::filesystem::create_hard_link(PathOf(input), PathOf(dir.file("hard.avi")));
     SetOptions(Both);
-    // The input by its own name, another spelling, a symbolic and a hard link: each time the
+    // The input by its own name, another spelling, a hard and a symbolic link: each time the
     // save dialog comes back without a question, until a new name is chosen.
-    w.saveAnswers = {input, dir.path() + "/./clip.avi", dir.file("sym.avi"), dir.file("hard.avi"),
-                     dir.file("new.avi")};
+    w.saveAnswers = {input, dir.path() + "/./clip.avi", dir.file("hard.avi")};
+#ifndef _WIN32 // symbolic links need privileges on Windows
+    std::filesystem::create_symlink(PathOf(input), PathOf(dir.file("sym.avi")));
+    w.saveAnswers.push_back(dir.file("sym.avi"));
+#endif
+    w.saveAnswers.push_back(dir.file("new.avi"));
+    const int answers = static_cast<int>(w.saveAnswers.size());
     w.ClickStart();
-    EXPECT_EQ(w.saveDialogShown, 5);
+    EXPECT_EQ(w.saveDialogShown, answers);
     EXPECT_TRUE(w.warnings.empty());
     EXPECT_EQ(testdv::ReadFile(input), original);
     EXPECT_EQ(Read("new.avi"), Patched(original, EveryFrame(2), TenHours, Both));
@@ -50,7 +54,7 @@ TEST_F(DialogsTest, TheInputIsNeverErasedAsTheOutput) {
 
 TEST_F(DialogsTest, InputHeldByAnotherProgramIsReportedAfterTheOutputIsCreated) {
     const std::string input = Input("clip.dv", Frames(1));
-    LockHolder holder(input, LOCK_EX);
+    FileHolder holder(input, Hold::Exclusive);
     ASSERT_TRUE(holder.holding());
 
     ConfirmOutput("out.dv");
@@ -70,11 +74,12 @@ TEST_F(DialogsTest, InputHeldByAnotherProgramIsReportedAfterTheOutputIsCreated) 
 }
 
 TEST_F(DialogsTest, OutputThatCannotBeCreated) {
-    // No such folder; a FIFO or a device, where a write could block the window for good.
-    const std::string fifo = dir.file("pipe.dv");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& name :
-         {dir.file("no/such/folder/out.dv"), fifo, std::string("/dev/null")}) {
+    // No such folder; a folder, a FIFO or a device, where a write could block the window for
+    // good.
+    const SpecialFiles special(dir);
+    std::vector<std::string> names = special.names();
+    names.push_back(dir.file("no/such/folder/out.dv"));
+    for (const std::string& name : names) {
         w = ScriptedWindow();
         Input("clip.dv", Frames(1));
         w.saveAnswers = {name};
@@ -83,7 +88,7 @@ TEST_F(DialogsTest, OutputThatCannotBeCreated) {
         EXPECT_TRUE(w.labels.empty()) << name;
         EXPECT_TRUE(w.AllIdle()) << name;
     }
-    EXPECT_TRUE(Exists(fifo));
+    EXPECT_TRUE(special.PipeIntact());
 }
 
 TEST_F(DialogsTest, NoSuchInputDoesNothing) {

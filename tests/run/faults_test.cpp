@@ -1,7 +1,6 @@
 #include "tests/run/runfixture.h"
 #include "tests/support/faultyfiles.h"
-
-#include <sys/stat.h>
+#include "tests/support/specialfiles.h"
 
 namespace {
 
@@ -50,9 +49,8 @@ TEST_F(FaultsTest, EmptyInputEndsNormallyInEveryMode) {
 }
 
 TEST_F(FaultsTest, OnlyRegularFilesAreInputs) {
-    const std::string fifo = dir.file("pipe.dv");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& name : {dir.path(), fifo, std::string("/dev/zero")}) {
+    const SpecialFiles special(dir);
+    for (const std::string& name : special.names()) {
         w = ScriptedWindow();
         w.fileName = name;
         w.ClickStart(); // would block on the FIFO, or never end on /dev/zero

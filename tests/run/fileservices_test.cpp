@@ -1,33 +1,34 @@
-#include "run/fileservices.h"
+#include "run/systemfileservices.h"
 #include "tests/support/dvbuilder.h"
-#include "tests/support/lockholder.h"
+#include "tests/support/fileholder.h"
+#include "tests/support/paths.h"
+#include "tests/support/specialfiles.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <vector>
 
 namespace {
 
-TEST(PosixFileServices, SharingMapsOntoLocks) {
+// What another program's hold on a file means for the run, the same on every platform.
+TEST(FileServices, SharingWithAnotherProgram) {
     TempDir dir;
     const std::string name = dir.file("a.dv");
     testdv::WriteFile(name, std::vector<std::uint8_t>(10, 1));
-    PosixFileServices files;
+    SystemFileServices files;
 
     {
-        LockHolder holder(name, LOCK_EX);
+        FileHolder holder(name, Hold::Exclusive);
         ASSERT_TRUE(holder.holding());
         EXPECT_EQ(files.OpenReadShared(name), InvalidFile);
         EXPECT_EQ(files.OpenReadWriteExclusive(name), InvalidFile);
         EXPECT_EQ(files.Create(name), InvalidFile);
-        EXPECT_EQ(testdv::ReadFile(name).size(), 10u); // a held file is not emptied
     }
+    EXPECT_EQ(testdv::ReadFile(name).size(), 10u); // a held file was not emptied
     {
-        LockHolder holder(name, LOCK_SH);
+        FileHolder holder(name, Hold::Shared);
         ASSERT_TRUE(holder.holding());
         const FileHandle shared = files.OpenReadShared(name);
         EXPECT_NE(shared, InvalidFile); // reading is shared
@@ -44,10 +45,10 @@ TEST(PosixFileServices, SharingMapsOntoLocks) {
     EXPECT_TRUE(testdv::ReadFile(name).empty());
 }
 
-TEST(PosixFileServices, ReadWriteSeekBeyond4GiB) {
+TEST(FileServices, ReadWriteSeekBeyond4GiB) {
     TempDir dir;
     const std::string name = dir.file("big");
-    PosixFileServices files;
+    SystemFileServices files;
     const FileHandle f = files.Create(name);
     ASSERT_NE(f, InvalidFile);
     const std::int64_t far = (std::int64_t{5} << 30) + 3;
@@ -58,30 +59,39 @@ TEST(PosixFileServices, ReadWriteSeekBeyond4GiB) {
     ASSERT_EQ(files.Seek(f, far, SeekOrigin::Start), far);
     EXPECT_EQ(files.Read(f, back, 4), 2); // fewer only at the end
     EXPECT_EQ(std::string(back), "dv");
-    files.Close(f);
+    EXPECT_TRUE(files.Close(f));
 }
 
-TEST(PosixFileServices, OnlyRegularFilesExist) {
+TEST(FileServices, OnlyRegularFilesExist) {
     TempDir dir;
     const std::string file = dir.file("f");
     testdv::WriteFile(file, std::vector<std::uint8_t>(1, 0));
-    const std::string fifo = dir.file("fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string link = dir.file("link");
-    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
-    PosixFileServices files;
+    const std::string hard = dir.file("hard");
+    std::filesystem::create_hard_link(PathOf(file), PathOf(hard));
+    const SpecialFiles special(dir);
+    SystemFileServices files;
+
     EXPECT_TRUE(files.FileExists(file));
-    EXPECT_TRUE(files.FileExists(link));
-    EXPECT_FALSE(files.FileExists(dir.path()));
-    EXPECT_FALSE(files.FileExists(fifo));
-    EXPECT_FALSE(files.FileExists("/dev/zero"));
+    EXPECT_TRUE(files.FileExists(hard));
+    for (const std::string& name : special.names()) {
+        EXPECT_FALSE(files.FileExists(name)) << name;
+        EXPECT_EQ(files.OpenReadShared(name), InvalidFile) << name;
+        EXPECT_EQ(files.Create(name), InvalidFile) << name;
+    }
     EXPECT_FALSE(files.FileExists(dir.file("none")));
     EXPECT_FALSE(files.FileExists(""));
-    EXPECT_TRUE(files.SameFile(file, link));
+    EXPECT_TRUE(files.SameFile(file, hard));
     EXPECT_TRUE(files.SameFile(file, dir.path() + "/./f"));
-    EXPECT_FALSE(files.SameFile(file, fifo));
+    EXPECT_FALSE(files.SameFile(file, dir.file("none")));
+#ifndef _WIN32 // symbolic links need privileges on Windows
+    const std::string link = dir.file("link");
+    std::filesystem::create_symlink(PathOf(file), PathOf(link));
+    EXPECT_TRUE(files.FileExists(link));
+    EXPECT_TRUE(files.SameFile(file, link));
+#endif
     EXPECT_TRUE(files.DeleteFile(file));
     EXPECT_FALSE(files.FileExists(file));
+    EXPECT_TRUE(special.PipeIntact());
 }
 
 } // namespace

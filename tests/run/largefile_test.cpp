@@ -1,7 +1,6 @@
 #include "tests/run/runfixture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <fstream>
 
 namespace {
 
@@ -15,13 +14,15 @@ TEST_F(LargeFileTest, FramesBeyondFourGiBInPlace) {
     const Bytes tail = Garbage(1000);
     const std::string input = dir.file("huge.avi");
     {
-        const int fd = ::open(input.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::pwrite(fd, frames.data(), 144000, first), 144000);
-        ASSERT_EQ(::pwrite(fd, frames.data() + 144000, 144000, first + 200000), 144000);
-        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), first + 344000),
-                  static_cast<ssize_t>(tail.size()));
-        ::close(fd);
+        std::ofstream out(PathOf(input), std::ios::binary | std::ios::trunc);
+        const auto put = [&out](std::int64_t at, const std::uint8_t* bytes, std::size_t count) {
+            out.seekp(at).write(reinterpret_cast<const char*>(bytes),
+                                static_cast<std::streamsize>(count));
+        };
+        put(first, frames.data(), 144000);
+        put(first + 200000, frames.data() + 144000, 144000);
+        put(first + 344000, tail.data(), tail.size());
+        ASSERT_TRUE(out.flush());
     }
     w.fileName = input;
     w.inplace = true;
@@ -31,9 +32,10 @@ TEST_F(LargeFileTest, FramesBeyondFourGiBInPlace) {
     EXPECT_TRUE(w.errors.empty());
 
     Bytes back(10 + 344000 + tail.size());
-    const int fd = ::open(input.c_str(), O_RDONLY);
-    ASSERT_EQ(::pread(fd, back.data(), back.size(), first - 10), static_cast<ssize_t>(back.size()));
-    ::close(fd);
+    std::ifstream in(PathOf(input), std::ios::binary);
+    in.seekg(first - 10)
+        .read(reinterpret_cast<char*>(back.data()), static_cast<std::streamsize>(back.size()));
+    ASSERT_TRUE(in);
     const Bytes original = Concat({Bytes(10, 0), Slice(frames, 0, 144000), Bytes(56000, 0),
                                    Slice(frames, 144000, 144000), tail});
     EXPECT_EQ(back, Patched(original, {10, 200010}, TenHours, Both));

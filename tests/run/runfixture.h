@@ -2,12 +2,11 @@
 
 #include "engine/dvframe.h"
 #include "tests/support/dvbuilder.h"
+#include "tests/support/paths.h"
 #include "tests/support/scriptedwindow.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -67,10 +66,6 @@ inline std::vector<std::size_t> EveryFrame(int n, std::size_t from = 0) {
 
 inline std::string Done(std::int64_t n) {
     return "Завершено. Обработано " + std::to_string(n) + " кадров";
-}
-
-inline bool Exists(const std::string& name) {
-    return ::access(name.c_str(), F_OK) == 0;
 }
 
 // One window and a temporary folder; options for timecode 10:00:00:00 and 16:9.

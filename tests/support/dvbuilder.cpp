@@ -1,6 +1,7 @@
 #include "tests/support/dvbuilder.h"
 
 #include "engine/dvlayout.h"
+#include "tests/support/paths.h"
 
 #include <algorithm>
 #include <fstream>
@@ -40,7 +41,7 @@ std::vector<std::uint8_t> MakeFrame(std::uint8_t fill, std::uint8_t displayByte)
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathOf(path), std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot read " + path);
     }
@@ -48,7 +49,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     if (!out) {

@@ -1,22 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <sys/types.h>
 
-// Another process that holds a file with an flock (LOCK_EX or LOCK_SH) for as long as this
-// object lives, as a second program would that has the file open without sharing.
-class LockHolder {
+// How another program holds a file open: without sharing, or reading while sharing it.
+enum class Hold { Exclusive, Shared };
+
+// Another process that holds a file for as long as this object lives, as a second program
+// would: on POSIX with an flock, on Windows with the system's own sharing modes.
+class FileHolder {
 public:
-    LockHolder(const std::string& name, int lock);
-    ~LockHolder();
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
+    FileHolder(const std::string& name, Hold hold);
+    ~FileHolder();
+    FileHolder(const FileHolder&) = delete;
+    FileHolder& operator=(const FileHolder&) = delete;
 
-    bool holding() const { return pid_ > 0; }
+    bool holding() const { return process_ != -1; }
 
 private:
     void Release();
 
-    pid_t pid_ = -1;
-    int release_ = -1;
+    // A pid and a pipe's write end on POSIX, a process and a pipe's write end on Windows.
+    std::intptr_t process_ = -1;
+    std::intptr_t release_ = -1;
 };

@@ -1,11 +1,12 @@
-#include "tests/support/lockholder.h"
+#include "tests/support/fileholder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-LockHolder::LockHolder(const std::string& name, int lock) {
+FileHolder::FileHolder(const std::string& name, Hold hold) {
+    const int lock = hold == Hold::Exclusive ? LOCK_EX : LOCK_SH;
     int ready[2];
     int go[2];
     if (::pipe(ready) != 0 || ::pipe(go) != 0) {
@@ -28,23 +29,23 @@ LockHolder::LockHolder(const std::string& name, int lock) {
     const bool answered = pid > 0 && ::read(ready[0], &locked, 1) == 1;
     ::close(ready[0]);
     release_ = go[1];
-    pid_ = pid;
+    process_ = pid > 0 ? pid : -1;
     if (!answered || !locked) {
         Release();
     }
 }
 
-LockHolder::~LockHolder() {
+FileHolder::~FileHolder() {
     Release();
 }
 
-void LockHolder::Release() {
+void FileHolder::Release() {
     if (release_ >= 0) {
-        ::close(release_);
+        ::close(static_cast<int>(release_));
         release_ = -1;
     }
-    if (pid_ > 0) {
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+    if (process_ != -1) {
+        ::waitpid(static_cast<pid_t>(process_), nullptr, 0);
+        process_ = -1;
     }
 }
