@@ -11,6 +11,7 @@ packages=(
     xvfb xauth x11-apps
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils libxml2-utils debootstrap x11-utils # the .deb, its test, check-clean-install.sh
+    g++-mingw-w64-x86-64 googletest wine wine64 # the core's tests built for Windows, run under wine
 )
 
 missing=()

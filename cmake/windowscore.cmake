@@ -1,0 +1,33 @@
+# The engine, the run and their tests, built for Windows with mingw-w64 beside the Linux
+# build and run under wine by the same ctest, so that the file services are proven on the
+# system whose sharing rules they follow. The window needs Qt for Windows and is not built.
+find_program(REELTUNE_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+find_program(REELTUNE_WINE_PROGRAM wine)
+if(NOT REELTUNE_MINGW_CXX OR NOT REELTUNE_WINE_PROGRAM)
+    message(FATAL_ERROR "The Windows tests need mingw-w64 and wine (./scripts/install-deps.sh); "
+                        "-DREELTUNE_WINDOWS_TESTS=OFF builds without them.")
+endif()
+
+include(ExternalProject)
+set(windows_dir ${CMAKE_BINARY_DIR}/windows)
+ExternalProject_Add(windows_core
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${windows_dir}
+    CMAKE_ARGS
+        -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+        -DCMAKE_BUILD_TYPE=Release
+        -DREELTUNE_BUILD_UI=OFF
+        -DREELTUNE_BUILD_BENCH=OFF
+        -DREELTUNE_WINDOWS_TESTS=OFF
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+
+# The Windows tests join this build's ctest, each named "windows." and its own name.
+file(WRITE ${CMAKE_BINARY_DIR}/windows_tests.cmake "subdirs(\"${windows_dir}\")\n")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+             ${CMAKE_BINARY_DIR}/windows_tests.cmake)
+# Fails when the Windows build left no tests to run, which would otherwise pass unnoticed.
+add_test(NAME windows.tests_built
+         COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${windows_dir} -N)
+set_tests_properties(windows.tests_built PROPERTIES
+                     PASS_REGULAR_EXPRESSION "Total Tests: [1-9][0-9]")
