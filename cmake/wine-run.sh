@@ -4,6 +4,9 @@
 prefix=$1
 shift
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# wine turns Windows names into Unix ones through the locale's character set: without UTF-8
+# a Cyrillic or Japanese file name could not be made at all.
+export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 
 # wine's server and its service processes outlive the program and would keep hold of its
@@ -12,6 +15,8 @@ unset DISPLAY WAYLAND_DISPLAY
 out=$(mktemp) && err=$(mktemp) || exit 1
 trap 'rm -f "$out" "$err"' EXIT
 wineserver -p10 </dev/null >/dev/null 2>&1
+# The first start makes the prefix and says that there is no 32-bit wine, which is not needed.
+[ -d "$prefix" ] || wine wineboot --init </dev/null >/dev/null 2>&1
 wine "$@" </dev/null >"$out" 2>"$err"
 status=$?
 cat "$out"

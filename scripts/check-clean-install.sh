@@ -87,6 +87,8 @@ mount -t proc proc "$root/proc"
 mounts+=("$root/proc")
 mount --bind /dev "$root/dev"
 mounts+=("$root/dev")
+# On a machine where no X server has run yet the sockets' folder is not there to share.
+mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 mounts+=("$root/tmp/.X11-unix")
