@@ -1,6 +1,6 @@
-// fileholder exclusive|shared NAME: opens NAME for reading, with no sharing or sharing reading
-// and writing, answers '1' (or '0' if it could not) on its output, and keeps the file open
-// until its input ends.
+// fileholder exclusive|shared NAME: opens NAME for reading with no sharing, or for reading and
+// writing while sharing both, answers '1' (or '0' if it could not) on its output, and keeps the
+// file open until its input ends.
 #include <windows.h>
 
 #include <cwchar>
@@ -10,8 +10,11 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     const bool exclusive = std::wcscmp(argv[1], L"exclusive") == 0;
+    // Shared, it also holds the file for writing, as a capture still being written would: a
+    // run must be able to read such an input.
+    const DWORD access = exclusive ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     const DWORD sharing = exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
-    const HANDLE file = ::CreateFileW(argv[2], GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+    const HANDLE file = ::CreateFileW(argv[2], access, sharing, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     const char answer = file == INVALID_HANDLE_VALUE ? '0' : '1';
     DWORD n = 0;

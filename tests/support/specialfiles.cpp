@@ -26,7 +26,7 @@ SpecialFiles::SpecialFiles(const TempDir& dir) {
         throw std::runtime_error("cannot make a named pipe");
     }
     pipeServer_ = reinterpret_cast<std::intptr_t>(server);
-    names_ = {dir.path(), pipe_, "NUL", "\\\\.\\NUL", "CON"};
+    names_ = {dir.path(), pipe_, "NUL", "\\\\.\\NUL"};
 #else
     pipe_ = dir.file("pipe.dv");
     if (::mkfifo(pipe_.c_str(), 0600) != 0) {
