@@ -1,7 +1,7 @@
 #include "tests/run/runfixture.h"
 
 #include "tests/support/fileholder.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 
 #include <filesystem>
 
@@ -76,8 +76,8 @@ TEST_F(DialogsTest, InputHeldByAnotherProgramIsReportedAfterTheOutputIsCreated) 
 TEST_F(DialogsTest, OutputThatCannotBeCreated) {
     // No such folder; a folder, a FIFO or a device, where a write could block the window for
     // good.
-    const SpecialFiles special(dir);
-    std::vector<std::string> names = special.names();
+    const NonRegularFiles nonRegular(dir);
+    std::vector<std::string> names = nonRegular.names();
     names.push_back(dir.file("no/such/folder/out.dv"));
     for (const std::string& name : names) {
         w = ScriptedWindow();
@@ -88,7 +88,7 @@ TEST_F(DialogsTest, OutputThatCannotBeCreated) {
         EXPECT_TRUE(w.labels.empty()) << name;
         EXPECT_TRUE(w.AllIdle()) << name;
     }
-    EXPECT_TRUE(special.PipeIntact());
+    EXPECT_TRUE(nonRegular.PipeIntact());
 }
 
 TEST_F(DialogsTest, NoSuchInputDoesNothing) {

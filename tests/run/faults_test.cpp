@@ -1,6 +1,6 @@
 #include "tests/run/runfixture.h"
 #include "tests/support/faultyfiles.h"
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ TEST_F(FaultsTest, EmptyInputEndsNormallyInEveryMode) {
 }
 
 TEST_F(FaultsTest, OnlyRegularFilesAreInputs) {
-    const SpecialFiles special(dir);
-    for (const std::string& name : special.names()) {
+    const NonRegularFiles nonRegular(dir);
+    for (const std::string& name : nonRegular.names()) {
         w = ScriptedWindow();
         w.fileName = name;
         w.ClickStart(); // would block on the FIFO, or never end on /dev/zero

@@ -1,8 +1,8 @@
 #include "run/systemfileservices.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/fileholder.h"
+#include "tests/support/nonregularfiles.h"
 #include "tests/support/paths.h"
-#include "tests/support/specialfiles.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -68,12 +68,12 @@ TEST(FileServices, OnlyRegularFilesExist) {
     testdv::WriteFile(file, std::vector<std::uint8_t>(1, 0));
     const std::string hard = dir.file("hard");
     std::filesystem::create_hard_link(PathOf(file), PathOf(hard));
-    const SpecialFiles special(dir);
+    const NonRegularFiles nonRegular(dir);
     SystemFileServices files;
 
     EXPECT_TRUE(files.FileExists(file));
     EXPECT_TRUE(files.FileExists(hard));
-    for (const std::string& name : special.names()) {
+    for (const std::string& name : nonRegular.names()) {
         EXPECT_FALSE(files.FileExists(name)) << name;
         EXPECT_EQ(files.OpenReadShared(name), InvalidFile) << name;
         EXPECT_EQ(files.Create(name), InvalidFile) << name;
@@ -91,7 +91,7 @@ TEST(FileServices, OnlyRegularFilesExist) {
 #endif
     EXPECT_TRUE(files.DeleteFile(file));
     EXPECT_FALSE(files.FileExists(file));
-    EXPECT_TRUE(special.PipeIntact());
+    EXPECT_TRUE(nonRegular.PipeIntact());
 }
 
 } // namespace

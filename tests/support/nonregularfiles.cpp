@@ -1,4 +1,4 @@
-#include "tests/support/specialfiles.h"
+#include "tests/support/nonregularfiles.h"
 
 #include "tests/support/paths.h"
 
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #endif
 
-SpecialFiles::SpecialFiles(const TempDir& dir) {
+NonRegularFiles::NonRegularFiles(const TempDir& dir) {
 #ifdef _WIN32
     std::random_device seed;
     pipe_ = "\\\\.\\pipe\\reeltune-test-" + std::to_string(seed());
@@ -36,13 +36,13 @@ SpecialFiles::SpecialFiles(const TempDir& dir) {
 #endif
 }
 
-SpecialFiles::~SpecialFiles() {
+NonRegularFiles::~NonRegularFiles() {
 #ifdef _WIN32
     ::CloseHandle(reinterpret_cast<HANDLE>(pipeServer_));
 #endif
 }
 
-bool SpecialFiles::PipeIntact() const {
+bool NonRegularFiles::PipeIntact() const {
 #ifdef _WIN32
     return true; // no file can take a named pipe's place
 #else

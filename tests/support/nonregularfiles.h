@@ -9,12 +9,12 @@
 // Names that exist but are no regular file, as this platform has them: a folder, a FIFO or
 // named pipe (a read or write would wait for the other end), and devices that never end or
 // swallow everything. A run must leave each alone.
-class SpecialFiles {
+class NonRegularFiles {
 public:
-    explicit SpecialFiles(const TempDir& dir);
-    ~SpecialFiles();
-    SpecialFiles(const SpecialFiles&) = delete;
-    SpecialFiles& operator=(const SpecialFiles&) = delete;
+    explicit NonRegularFiles(const TempDir& dir);
+    ~NonRegularFiles();
+    NonRegularFiles(const NonRegularFiles&) = delete;
+    NonRegularFiles& operator=(const NonRegularFiles&) = delete;
 
     const std::vector<std::string>& names() const { return names_; }
     // Whether the FIFO is still there and still a FIFO, not replaced by an output file.
