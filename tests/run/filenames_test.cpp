@@ -19,6 +19,16 @@ TEST(FileNames, PartsOfAName) {
         {"/v.d/clip", "", "clip", "/v.d/", "/v.d/clip"}, // a dot in a folder is no extension
         {"clip.dif", ".dif", "clip.dif", "", "clip"},
         {"", "", "", "", ""},
+#ifdef _WIN32 // either slash ends a folder, and so does a drive's colon
+        {"C:\\v\\clip.avi", ".avi", "clip.avi", "C:\\v\\", "C:\\v\\clip"},
+        {"C:/v/clip.dv", ".dv", "clip.dv", "C:/v/", "C:/v/clip"},
+        {"C:\\v.d\\clip", "", "clip", "C:\\v.d\\", "C:\\v.d\\clip"},
+        {"D:clip.dif", ".dif", "clip.dif", "D:", "D:clip"},
+        {"\\\\server\\share\\a.b\\clip.DV", ".DV", "clip.DV", "\\\\server\\share\\a.b\\",
+         "\\\\server\\share\\a.b\\clip"},
+#else // a backslash or a colon is part of a name
+        {"/v/a\\b:c.dv", ".dv", "a\\b:c.dv", "/v/", "/v/a\\b:c"},
+#endif
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExtractFileExt(c.name), c.ext) << c.name;
@@ -41,6 +51,10 @@ TEST(FileNames, DefaultOutputNames) {
         {"/v/clip", false, "/v/clip_out"},
         {"/v/clip.avi", true, "/v/clip_out.dv"},
         {"/v/clip.dv", true, "/v/clip_out.dv"},
+#ifdef _WIN32
+        {"C:\\v\\clip.avi", false, "C:\\v\\clip_out.avi"},
+        {"D:clip.avi", true, "D:clip_out.dv"},
+#endif
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DefaultOutputName(c.input, c.restore), c.output) << c.input;

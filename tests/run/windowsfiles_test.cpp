@@ -1,7 +1,5 @@
 // What only Windows does: its sharing binds every program, a file held open cannot be erased,
-// names reach the system as UTF-16, and either slash or a drive letter separates a folder.
-#include "run/filenames.h"
-#include "run/outputname.h"
+// and names reach the system as UTF-16.
 #include "run/windowsfileservices.h"
 #include "tests/run/runfixture.h"
 #include "tests/support/fileholder.h"
@@ -95,28 +93,6 @@ TEST_F(WindowsRunTest, AnyFileNameWorks) {
     SetOptions(Both);
     w.ClickStart();
     EXPECT_EQ(testdv::ReadFile(input), expected);
-}
-
-TEST(WindowsFileNames, EitherSlashAndDrives) {
-    struct Case {
-        const char* name;
-        const char* folder;
-        const char* file;
-        const char* output;
-    };
-    const Case cases[] = {
-        {"C:\\v\\clip.avi", "C:\\v\\", "clip.avi", "C:\\v\\clip_out.avi"},
-        {"C:/v/clip.dv", "C:/v/", "clip.dv", "C:/v/clip_out.dv"},
-        {"C:\\v.d\\clip", "C:\\v.d\\", "clip", "C:\\v.d\\clip_out"},
-        {"D:clip.dif", "D:", "clip.dif", "D:clip_out.dif"},
-        {"\\\\server\\share\\a.b\\clip.DV", "\\\\server\\share\\a.b\\", "clip.DV",
-         "\\\\server\\share\\a.b\\clip_out.DV"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ExtractFilePath(c.name), c.folder) << c.name;
-        EXPECT_EQ(ExtractFileName(c.name), c.file) << c.name;
-        EXPECT_EQ(DefaultOutputName(c.name, false), c.output) << c.name;
-    }
 }
 
 } // namespace
