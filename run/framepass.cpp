@@ -18,7 +18,7 @@ PassEnd FramePass(RunContext& run) {
             if (IsFrameAt(0)) {
                 PatchRecognisedFrame(tc, 0, run.options);
             } else {
-                run.window.Error("Ошибка в DV");
+                run.window.FrameTestFailed(i, position);
                 PatchFrame(tc, 0, run.options); // wherever its blocks say subcode or VAUX
             }
             if (run.inPlace) {

@@ -51,22 +51,26 @@ void HandBack(RunWindow& window) {
 
 // Opens the input and, outside in-place mode, asks for and creates the output. The input's
 // failure is looked at only afterwards, so the output is created even then.
-bool OpenFiles(RunContext& run, const std::string& inputName) {
+bool OpenFiles(RunContext& run, const std::string& inputName, const OutputChooser& chooseOutput,
+               RunOutcome& outcome) {
     if (run.inPlace) {
         run.input = run.files.OpenReadWriteExclusive(inputName);
     } else {
         run.input = run.files.OpenReadShared(inputName);
-        run.outputName = ChooseOutputName(run.window, run.files, inputName, run.restore);
+        run.outputName = chooseOutput(inputName, run.restore);
         run.output = run.files.Create(run.outputName);
     }
+    outcome.outputName = run.outputName;
     run.frameNumber = TimecodeToFrames(run.window.MaskEditStartTCText());
     if (run.input == InvalidFile) {
-        run.window.Error("Не удалось открыть входной файл");
+        outcome.message = "Не удалось открыть входной файл";
     } else if (!run.inPlace && run.output == InvalidFile) {
-        run.window.Error("Не удалось открыть выходной файл");
+        outcome.message = "Не удалось открыть выходной файл";
     } else {
         return true;
     }
+    run.window.Error(outcome.message);
+    outcome.result = RunOutcome::Result::OpenFailed;
     run.files.Close(run.input);
     run.files.Close(run.output);
     return false;
@@ -81,7 +85,7 @@ PassEnd RunPass(RunContext& run, bool scan) {
 }
 
 // Closes the files, removes an output that is not a finished result and reports the outcome.
-void Complete(RunContext& run, PassEnd end) {
+void Complete(RunContext& run, PassEnd end, RunOutcome& outcome) {
     // Some file systems report writes that did not reach them only when the file is closed:
     // the result written is then as unusable as after a failed write.
     const bool inputClosed = run.files.Close(run.input);
@@ -90,11 +94,18 @@ void Complete(RunContext& run, PassEnd end) {
         end = PassEnd::WriteFailed;
     }
     const bool stopped = run.window.ButtonStartTag() > rsRunning;
+    outcome.frames = run.count;
     if (end == PassEnd::WriteFailed) {
-        run.window.Error(run.inPlace ? "Не удалось записать входной файл"
-                                     : "Не удалось записать выходной файл");
+        outcome.result = RunOutcome::Result::WriteFailed;
+        outcome.message =
+            run.inPlace ? "Не удалось записать входной файл" : "Не удалось записать выходной файл";
+        run.window.Error(outcome.message);
     } else if (end == PassEnd::ReadFailed) {
-        run.window.Error("Ошибка чтения входного файла");
+        outcome.result = RunOutcome::Result::ReadFailed;
+        outcome.message = "Ошибка чтения входного файла";
+        run.window.Error(outcome.message);
+    } else {
+        outcome.result = stopped ? RunOutcome::Result::Cancelled : RunOutcome::Result::Completed;
     }
     if (!run.inPlace && (end == PassEnd::WriteFailed || (end == PassEnd::Completed && stopped))) {
         run.files.DeleteFile(run.outputName);
@@ -116,10 +127,18 @@ void Complete(RunContext& run, PassEnd end) {
 } // namespace
 
 void ButtonStartClick(RunWindow& window, FileServices& files) {
+    ButtonStartClick(window, files, [&](const std::string& inputName, bool restore) {
+        return ChooseOutputName(window, files, inputName, restore);
+    });
+}
+
+RunOutcome ButtonStartClick(RunWindow& window, FileServices& files,
+                            const OutputChooser& chooseOutput) {
+    RunOutcome outcome;
     if (window.ButtonStartTag() == rsRunning) { // a click on Cancel
         window.SetEnabled(Control::ButtonStart, false);
         window.SetButtonStartTag(rsCancelRequested);
-        return;
+        return outcome;
     }
     window.SetButtonStartCaption("Отмена");
     window.SetButtonStartTag(rsRunning);
@@ -133,9 +152,10 @@ void ButtonStartClick(RunWindow& window, FileServices& files) {
         run.restore = window.CheckBoxRestoreChecked();
         run.options = {window.CheckBoxTCcorrectChecked(), window.AspectRadioChoice()};
         const bool scan = run.restore || !IsRawDvName(inputName);
-        if (OpenFiles(run, inputName)) {
-            Complete(run, RunPass(run, scan));
+        if (OpenFiles(run, inputName, chooseOutput, outcome)) {
+            Complete(run, RunPass(run, scan), outcome);
         }
     }
     HandBack(window);
+    return outcome;
 }

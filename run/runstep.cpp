@@ -28,6 +28,7 @@ std::string_view NumberedText(RunContext& run, std::string_view prefix, std::int
 bool FinishStep(RunContext& run, std::int64_t labelNumber, std::int64_t position) {
     run.window.SetLabelFrameNum(NumberedText(run, FrameNumberCaption, labelNumber));
     run.window.SetProgressBarPosition(ProgressPercent(position, run.size));
+    run.window.StepFinished(position, run.size, run.count);
     run.window.ProcessMessages();
     return run.window.ButtonStartTag() > rsRunning;
 }

@@ -52,10 +52,27 @@ public:
     virtual bool WarningOkCancel(std::string_view text) = 0;
     virtual void Error(std::string_view text) = 0;
 
+    // A whole frame of a raw file that fails the frame test, at `offset`: the window says
+    // "Ошибка в DV" in its own modal dialog; the frame is patched and written all the same.
+    virtual void FrameTestFailed(std::int64_t frame, std::int64_t offset) {
+        (void)frame;
+        (void)offset;
+        Error("Ошибка в DV");
+    }
+
     virtual void SetLabelFrameNum(std::string_view caption) = 0;
     virtual void SetProgressBarVisible(bool visible) = 0;
     // Percent of the input covered; may exceed 100 on the last step, the bar shows at most full.
     virtual void SetProgressBarPosition(std::int64_t position) = 0;
+
+    // The end of every step of a pass: input bytes covered so far (may pass `size` on the last
+    // step) and frames handled. The window shows these through the label and the bar; a
+    // front end that reports more (speed, time left) takes them here.
+    virtual void StepFinished(std::int64_t position, std::int64_t size, std::int64_t frames) {
+        (void)position;
+        (void)size;
+        (void)frames;
+    }
 
     // Let the window handle its pending events: the user reaches a run only through this.
     virtual void ProcessMessages() = 0;
