@@ -1,4 +1,5 @@
 #include "ui/MainUnit.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The name on the task bar. No display name: the platform would append it to the title.
     QCoreApplication::setApplicationName(QStringLiteral("Reeltune"));
+    InstallQtRussian();
     TFormMain FormMain;
     FormMain.ShowAtHome();
     return app.exec();
