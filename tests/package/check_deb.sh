@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build tree and checks what a user would get from it: only
-# the program, its menu entry and its icon; an entry the desktop accepts; and Depends that
-# cover every library the program links, so apt brings in the Qt the window needs.
-# Usage: check_deb.sh BUILD_DIR CPACK VERSION
+# Builds the Debian package from a build tree and checks what a user would get from it: the
+# program (and reeltune-cli, when the build packages it), the menu entry, the icon, the
+# AppStream metadata, the manual pages, the copyright and the changelog, and nothing else;
+# a package lintian accepts without an error or a warning; metadata appstreamcli and
+# desktop-file-validate accept; and Depends that cover every library the programs link, so
+# apt brings in the Qt the window needs, and Qt's Russian texts.
+# Usage: check_deb.sh BUILD_DIR CPACK VERSION with-cli|without-cli
 set -euo pipefail
 
 build=$1
 cpack=$2
 version=$3
+cli=$4
+source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$build/package-check
 failures=0
 
@@ -34,27 +39,57 @@ fi
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 [ "$(dpkg-deb -f "$deb" Section)" = video ] || fail "section is not video"
 
-# The contents: exactly these files (folders aside), the program executable by everyone.
+# The contents: exactly these files (folders aside), the programs executable by everyone.
+id=org.reeltune.Reeltune
 bin=./usr/bin/reeltune
-entry=./usr/share/applications/reeltune.desktop
-icon=./usr/share/icons/hicolor/scalable/apps/reeltune.svg
+entry=./usr/share/applications/$id.desktop
+icon=./usr/share/icons/hicolor/scalable/apps/$id.svg
+metainfo=./usr/share/metainfo/$id.metainfo.xml
+doc=./usr/share/doc/reeltune
+man1=./usr/share/man/man1
+programs=("$bin")
+expected=("$bin" "$entry" "$icon" "$metainfo" "$man1/reeltune.1.gz" "$doc/copyright"
+    "$doc/changelog.gz")
+case $cli in
+with-cli)
+    programs+=(./usr/bin/reeltune-cli)
+    expected+=(./usr/bin/reeltune-cli "$man1/reeltune-cli.1.gz")
+    ;;
+without-cli) ;;
+*)
+    echo "the fourth argument is with-cli or without-cli, not '$cli'" >&2
+    exit 1
+    ;;
+esac
 dpkg-deb -c "$deb" >"$work/contents.txt"
 files=$(awk '$1 !~ /^d/ { print $6 }' "$work/contents.txt" | sort)
-expected=$(printf '%s\n' "$bin" "$entry" "$icon" | sort)
-if [ "$files" != "$expected" ]; then
-    fail "the package holds other files than the program, its entry and its icon:"
-    diff <(echo "$expected") <(echo "$files") >&2 || true
+expected_files=$(printf '%s\n' "${expected[@]}" | sort)
+if [ "$files" != "$expected_files" ]; then
+    fail "the package holds other files than expected (< expected, > packaged):"
+    diff <(echo "$expected_files") <(echo "$files") >&2 || true
 fi
-awk -v f="$bin" '$6 == f && $1 != "-rwxr-xr-x" { bad = 1 } END { exit bad }' \
-    "$work/contents.txt" || fail "$bin is not mode 755"
+for program in "${programs[@]}"; do
+    awk -v f="$program" '$6 == f && $1 != "-rwxr-xr-x" { bad = 1 } END { exit bad }' \
+        "$work/contents.txt" || fail "$program is not mode 755"
+done
 awk '$2 != "root/root" { bad = 1 } END { exit bad }' "$work/contents.txt" ||
     fail "files not owned by root"
+
+# Debian's own judgement of the package. Any error or warning fails; an override, if one is
+# ever needed, belongs in usr/share/lintian/overrides/reeltune with a comment giving the reason.
+if lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1; then
+    grep -E '^[EWIPX]: ' "$work/lintian.log" || true
+else
+    fail "lintian finds errors or warnings:"
+    grep -vx 'running with root privileges is not recommended!' "$work/lintian.log" >&2 || true
+fi
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 
-# The menu entry: valid, starts the packaged program with the packaged icon, and promises no
-# file opening, since the program takes no command line.
+# The menu entry: valid, starts the packaged program with the packaged icon, offers search
+# words in English and Russian, and promises no file opening, since the program takes no
+# command line.
 if [ -f "$root/$entry" ]; then
     validate=$(desktop-file-validate "$root/$entry" 2>&1) || fail "desktop-file-validate rejects the entry"
     [ -z "$validate" ] || { fail "desktop-file-validate complains:"; echo "$validate" >&2; }
@@ -63,6 +98,41 @@ if [ -f "$root/$entry" ]; then
     [ "$exec_line" = "Exec=reeltune" ] || fail "the entry's Exec is '$exec_line', not Exec=reeltune"
     icon_name=$(sed -n 's/^Icon=//p' "$root/$entry")
     [ "$icon_name" = "$(basename "$icon" .svg)" ] || fail "the entry's Icon '$icon_name' is not the packaged icon"
+    grep -q '^Keywords=.*timecode' "$root/$entry" || fail "the entry has no English Keywords"
+    grep -q '^Keywords\[ru\]=.*таймкод' "$root/$entry" || fail "the entry has no Russian Keywords"
+fi
+
+# The AppStream metadata software centres list the program from: no error or warning from
+# appstreamcli, neither in the file alone nor against the installed tree (the entry it
+# launches, the icon), and the package's version as its newest release.
+if [ -f "$root/$metainfo" ]; then
+    appstreamcli validate --no-net --explain "$root/$metainfo" >"$work/appstream.log" 2>&1 ||
+        { fail "appstreamcli validate finds errors or warnings:"; cat "$work/appstream.log" >&2; }
+    appstreamcli validate-tree --no-net --explain "$root" >"$work/appstream-tree.log" 2>&1 ||
+        { fail "appstreamcli validate-tree finds errors or warnings:"; cat "$work/appstream-tree.log" >&2; }
+    release=$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$root/$metainfo")
+    [ "$release" = "$version" ] || fail "the metainfo's newest release is '$release', not $version"
+    for lang in en ru; do
+        if [ $lang = en ]; then which='not(@xml:lang)'; else which="@xml:lang='$lang'"; fi
+        [ -n "$(xmllint --xpath "string(/component/summary[$which])" "$root/$metainfo")" ] &&
+            [ -n "$(xmllint --xpath "string(/component/description/p[$which])" "$root/$metainfo")" ] ||
+            fail "the metainfo lacks a summary or a description in '$lang'"
+    done
+fi
+
+# The changelog: Debian's format, its newest entry this version. The copyright: the licence
+# of the sources, word for word.
+if [ -f "$root/$doc/changelog.gz" ]; then
+    zcat "$root/$doc/changelog.gz" >"$work/changelog"
+    changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version) ||
+        fail "dpkg-parsechangelog cannot read changelog.gz"
+    [ "$changelog_version" = "$version" ] || fail "the changelog's newest entry is '$changelog_version', not $version"
+fi
+if [ -f "$root/$doc/copyright" ]; then
+    licence_text=$(sed -n '/^Permission/,$p' "$source/LICENSE")
+    packaged_text=$(sed -n '/^License: Expat$/,$p' "$root/$doc/copyright" | sed -n '/^ Permission/,$p' |
+        sed 's/^ //; s/^\.$//')
+    [ "$licence_text" = "$packaged_text" ] || fail "the copyright's licence text is not that of LICENSE"
 fi
 
 # The icon: well-formed XML whose root is an SVG element with a viewBox to scale from.
@@ -77,20 +147,22 @@ if [ -f "$root/$icon" ]; then
     fi
 fi
 
-# The program: stripped, every library it needs found, and each of those libraries' Debian
-# packages named in Depends (the Qt 6 ones and the C and C++ runtimes among them).
-if [ -f "$root/$bin" ]; then
-    file -b "$root/$bin" | grep -q 'ELF.*, stripped' || fail "the packaged program is not a stripped ELF"
-    ldd_out=$(ldd "$root/$bin" 2>&1) || fail "ldd cannot read the packaged program"
+# The programs: stripped, every library they need found, and each of those libraries' Debian
+# packages named in Depends (for the window the Qt 6 ones and the C and C++ runtimes among
+# them); and Qt's Russian texts, which the window loads, named too.
+depends=$(dpkg-deb -f "$deb" Depends)
+depend_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g; s/:.*//' | sort -u)
+grep -qxF qt6-translations-l10n <<<"$depend_names" || fail "Depends lacks qt6-translations-l10n"
+for program in "${programs[@]}"; do
+    [ -f "$root/$program" ] || continue
+    file -b "$root/$program" | grep -q 'ELF.*, stripped' || fail "$program is not a stripped ELF"
+    ldd_out=$(ldd "$root/$program" 2>&1) || fail "ldd cannot read $program"
     if grep -q 'not found' <<<"$ldd_out"; then
-        fail "libraries the packaged program needs are not found:"
+        fail "libraries $program needs are not found:"
         grep 'not found' <<<"$ldd_out" >&2
     fi
-
-    depends=$(dpkg-deb -f "$deb" Depends)
-    depend_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g; s/:.*//' | sort -u)
-    needed=$(readelf -d "$root/$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-    [ -n "$needed" ] || fail "readelf finds no NEEDED libraries"
+    needed=$(readelf -d "$root/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    [ -n "$needed" ] || fail "readelf finds no NEEDED libraries in $program"
     owners=()
     for lib in $needed; do
         path=$(awk -v l="$lib" '$1 == l && $2 == "=>" { print $3 }' <<<"$ldd_out")
@@ -101,18 +173,20 @@ if [ -f "$root/$bin" ]; then
             owner=$(dpkg -S "$candidate" 2>/dev/null | head -n1 | cut -d: -f1) && [ -n "$owner" ] && break
         done
         if [ -z "$owner" ]; then
-            fail "no Debian package owns $lib (${path:-unresolved})"
+            fail "no Debian package owns $lib (${path:-unresolved}), which $program needs"
             continue
         fi
         owners+=("$owner")
         grep -qxF "$owner" <<<"$depend_names" || fail "Depends lacks $owner, which provides $lib"
     done
-    for must in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
-        printf '%s\n' "${owners[@]}" | grep -qxF "$must" ||
-            fail "the program does not link a library from $must"
-    done
-    echo "Depends: $depends"
-fi
+    if [ "$program" = "$bin" ]; then
+        for must in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+            printf '%s\n' "${owners[@]}" | grep -qxF "$must" ||
+                fail "the window does not link a library from $must"
+        done
+    fi
+done
+echo "Depends: $depends"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed on $deb" >&2
