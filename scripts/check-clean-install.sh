@@ -6,13 +6,74 @@
 #
 # Usage (as root, after building): scripts/check-clean-install.sh [BUILD_DIR]
 # BUILD_DIR defaults to build; the tree is made in BUILD_DIR/clean-install and is remade on
-# every run. Needs the network to reach the Debian mirror.
+# every run. Needs the network to reach a Debian mirror: the one this machine's own apt
+# takes bookworm's main from, or the one REELTUNE_DEBIAN_MIRROR names.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
-mirror=http://deb.debian.org/debian
 work=$build/clean-install
+
+# The first URI of this machine's apt sources that serves bookworm main, in the order apt
+# reads them: sources.list, then sources.list.d's one-line .list and deb822 .sources files.
+apt_mirror() {
+    local files=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+    local f
+    for f in "${files[@]}"; do
+        [ -f "$f" ] || continue
+        case $f in
+        *.sources)
+            # Stanzas apart by blank lines; a field may go on in lines that start with a space.
+            awk '
+                function flush() {
+                    if (types ~ /(^| )deb( |$)/ && suites ~ /(^| )bookworm( |$)/ &&
+                        components ~ /(^| )main( |$)/ && tolower(enabled) != "no") {
+                        split(uris, u, " ")
+                        if (u[1] != "") { print u[1]; exit }
+                    }
+                    types = suites = components = uris = enabled = field = ""
+                }
+                /^[[:space:]]*#/ { next }
+                /^[[:space:]]*$/ { flush(); next }
+                /^[[:space:]]/ { value = $0; gsub(/^[[:space:]]+|[[:space:]]+$/, "", value); append(value); next }
+                {
+                    field = tolower(substr($0, 1, index($0, ":") - 1))
+                    value = substr($0, index($0, ":") + 1)
+                    gsub(/^[[:space:]]+|[[:space:]]+$/, "", value)
+                    append(value)
+                }
+                function append(v) {
+                    if (field == "types") types = types " " v
+                    else if (field == "suites") suites = suites " " v
+                    else if (field == "components") components = components " " v
+                    else if (field == "uris") uris = uris " " v
+                    else if (field == "enabled") enabled = v
+                }
+                END { flush() }
+            ' "$f"
+            ;;
+        *)
+            # deb [options] URI suite component...
+            awk '
+                { sub(/#.*/, "") }
+                $1 == "deb" {
+                    i = 2
+                    if ($i ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
+                    if ($(i + 1) != "bookworm") next
+                    for (c = i + 2; c <= NF; c++) if ($c == "main") { print $i; exit }
+                }
+            ' "$f"
+            ;;
+        esac
+    done | grep -m1 -E '^(https?|ftp|file):' || true
+}
+
+mirror=${REELTUNE_DEBIAN_MIRROR:-$(apt_mirror)}
+[ -n "$mirror" ] || {
+    echo "no apt source of this machine serves bookworm main: name a Debian mirror in" \
+        "REELTUNE_DEBIAN_MIRROR" >&2
+    exit 1
+}
 root=$work/bookworm
 
 [ "$(id -u)" -eq 0 ] || { echo "run as root: debootstrap and chroot need it" >&2; exit 1; }

@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
     qt6-translations-l10n # Qt's own Russian texts for the dialogs
     ffmpeg mediainfo
-    xvfb xauth x11-apps
+    xvfb xauth x11-apps xdotool # xdotool: the dialogs' screenshots
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils libxml2-utils debootstrap x11-utils # the .deb, its test, check-clean-install.sh
     lintian appstream # Debian's and the software centres' checks of the .deb
