@@ -1,5 +1,6 @@
 #include "ui/MainUnit.h"
 
+#include "run/mainform.h"
 #include "run/processing.h"
 #include "ui/filedialogs.h"
 #include "ui/formrunwindow.h"
@@ -26,31 +27,79 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Reeltune 0.0.2.0 beta");
-// Where the window opens and its outer size, frame and title bar included.
-constexpr QPoint HomePosition(375, 531);
-constexpr QSize OuterSize(451, 284);
-
-// The window's font: MS Sans Serif 8 pt at 96 dpi, or the nearest sans serif there is.
-const QStringList FontFamilies = {"MS Sans Serif", "Microsoft Sans Serif",  "Liberation Sans",
-                                  "Arial",         "DejaVu Sans Condensed", "DejaVu Sans"};
-constexpr int FontPixels = 11;
-constexpr int TimecodeFontPixels = 13;
-
-template <typename Widget, typename... Args>
-Widget* Make(QWidget* parent, const char* name, QRect place, Args&&... args) {
-    auto* widget = new Widget(std::forward<Args>(args)..., parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(place);
-    return widget;
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QFont WindowFont(int pixels, bool bold) {
+const QString Title = FromUtf8(MainForm.title);
+// Where the window opens and its outer size, frame and title bar included.
+const QPoint HomePosition(MainForm.outer.left, MainForm.outer.top);
+const QSize OuterSize(MainForm.outer.width, MainForm.outer.height);
+
+QRect ToRect(const Place& place) {
+    return {place.left, place.top, place.width, place.height};
+}
+
+// The window's font, or the nearest sans serif there is.
+QFont WindowFont(const FontSpec& spec) {
     QFont font;
-    font.setFamilies(FontFamilies);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
+    font.setFamilies({FromUtf8(spec.family), "Microsoft Sans Serif", "Liberation Sans", "Arial",
+                      "DejaVu Sans Condensed", "DejaVu Sans"});
+    font.setPixelSize(spec.pixels);
+    font.setBold(spec.bold);
     return font;
+}
+
+// A component already made, by its name in the table.
+template <typename Widget> Widget* Child(const QWidget* client, std::string_view name) {
+    return client->findChild<Widget*>(FromUtf8(name));
+}
+
+// One component of the table, with its caption and initial state.
+QObject* NewComponent(const FormControl& c, QWidget* parent) {
+    const QString caption = FromUtf8(c.caption);
+    switch (c.kind) {
+    case ControlKind::Label:
+        return new QLabel(caption, parent);
+    case ControlKind::Button:
+        // The Start button keeps the run's state in its tag.
+        if (c.name == "ButtonStart") {
+            return new TStartButton(caption, parent);
+        }
+        return new QPushButton(caption, parent);
+    case ControlKind::GroupBox:
+        return new QGroupBox(caption, parent);
+    case ControlKind::RadioButton: {
+        auto* button = new QRadioButton(caption, parent);
+        button->setChecked(c.checked);
+        return button;
+    }
+    case ControlKind::CheckBox: {
+        auto* box = new QCheckBox(caption, parent);
+        box->setChecked(c.checked);
+        return box;
+    }
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(parent);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setReadOnly(c.readOnly);
+        edit->setAcceptDrops(false); // a drop goes to the window
+        return edit;
+    }
+    case ControlKind::MaskEdit:
+        return new TMaskEdit(parent);
+    case ControlKind::OpenDialog:
+        return new TOpenDialog(parent);
+    case ControlKind::SaveDialog:
+        return new TSaveDialog(parent);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -60,7 +109,7 @@ TFormMain::TFormMain(QWidget* parent)
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(Title);
     setFrameShape(QFrame::NoFrame);
-    setFont(WindowFont(FontPixels, false));
+    setFont(WindowFont(MainForm.font));
     // The colour of button faces behind the controls.
     QPalette faces = palette();
     faces.setColor(QPalette::Window, faces.color(QPalette::Button));
@@ -88,40 +137,34 @@ TFormMain::TFormMain(QWidget* parent)
 TFormMain::~TFormMain() = default;
 
 void TFormMain::CreateComponents() {
-    QWidget* c = client_;
-    LabelFrameNum = Make<QLabel>(c, "LabelFrameNum", {8, 208, 77, 13}, "LabelFrameNum");
-    ButtonStart = Make<TStartButton>(c, "ButtonStart", {296, 8, 139, 25}, "нАчать");
-    GroupBoxAR = Make<QGroupBox>(c, "GroupBoxAR", {248, 64, 185, 89}, "Aspect ratio");
-    RadioButtonARnone =
-        Make<QRadioButton>(GroupBoxAR, "RadioButtonARnone", {8, 24, 113, 17}, "Не трогать");
-    RadioButtonARnone->setChecked(true);
-    RadioButtonARnormal =
-        Make<QRadioButton>(GroupBoxAR, "RadioButtonARnormal", {8, 40, 113, 17}, "Установить 4:3");
-    RadioButtonARwide =
-        Make<QRadioButton>(GroupBoxAR, "RadioButtonARwide", {8, 56, 113, 17}, "Установить 16:9");
-    CheckBoxInplace = Make<QCheckBox>(c, "CheckBoxInplace", {8, 160, 281, 17},
-                                      "Режим InPlace (модификация исходного файла)");
-    ProgressBar1 = Make<QProgressBar>(c, "ProgressBar1", {8, 232, 425, 16});
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    EditFileName = Make<QLineEdit>(c, "EditFileName", {8, 40, 425, 21});
-    EditFileName->setReadOnly(true);
-    EditFileName->setAcceptDrops(false); // a drop goes to the window
-    GroupBoxTC = Make<QGroupBox>(c, "GroupBoxTC", {8, 64, 233, 89}, "Timecode");
-    Label2 = Make<QLabel>(GroupBoxTC, "Label2", {8, 40, 141, 13}, "Новый начальный тайм-код");
-    MaskEditStartTC = Make<TMaskEdit>(GroupBoxTC, "MaskEditStartTC", {8, 56, 105, 24});
-    MaskEditStartTC->setFont(WindowFont(TimecodeFontPixels, true));
-    CheckBoxTCcorrect = Make<QCheckBox>(GroupBoxTC, "CheckBoxTCcorrect", {8, 16, 185, 17},
-                                        "Корректировать тайм-код");
-    ButtonOpenFile = Make<QPushButton>(c, "ButtonOpenFile", {8, 8, 139, 25}, "Выбрать файл");
-    CheckBoxRestore =
-        Make<QCheckBox>(c, "CheckBoxRestore", {8, 184, 433, 17},
-                        "Режим восстановления (поиск кадров по сигнатурам и запись в RawDV файл)");
-    OpenDialog1 = new TOpenDialog(c);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    SaveDialog1 = new TSaveDialog(c);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    for (const FormControl& c : MainFormControls()) {
+        QWidget* parent = c.parent == FormName ? client_ : Child<QWidget>(client_, c.parent);
+        QObject* object = NewComponent(c, parent);
+        object->setObjectName(FromUtf8(c.name));
+        if (auto* widget = qobject_cast<QWidget*>(object)) {
+            widget->setGeometry(ToRect(c.place));
+            if (c.timecodeFont) {
+                widget->setFont(WindowFont(MainForm.timecodeFont));
+            }
+        }
+    }
+    LabelFrameNum = Child<QLabel>(client_, "LabelFrameNum");
+    ButtonStart = Child<TStartButton>(client_, "ButtonStart");
+    GroupBoxAR = Child<QGroupBox>(client_, "GroupBoxAR");
+    RadioButtonARnone = Child<QRadioButton>(client_, "RadioButtonARnone");
+    RadioButtonARnormal = Child<QRadioButton>(client_, "RadioButtonARnormal");
+    RadioButtonARwide = Child<QRadioButton>(client_, "RadioButtonARwide");
+    CheckBoxInplace = Child<QCheckBox>(client_, "CheckBoxInplace");
+    ProgressBar1 = Child<QProgressBar>(client_, "ProgressBar1");
+    EditFileName = Child<QLineEdit>(client_, "EditFileName");
+    GroupBoxTC = Child<QGroupBox>(client_, "GroupBoxTC");
+    Label2 = Child<QLabel>(client_, "Label2");
+    MaskEditStartTC = Child<TMaskEdit>(client_, "MaskEditStartTC");
+    CheckBoxTCcorrect = Child<QCheckBox>(client_, "CheckBoxTCcorrect");
+    ButtonOpenFile = Child<QPushButton>(client_, "ButtonOpenFile");
+    CheckBoxRestore = Child<QCheckBox>(client_, "CheckBoxRestore");
+    OpenDialog1 = Child<TOpenDialog>(client_, "OpenDialog1");
+    SaveDialog1 = Child<TSaveDialog>(client_, "SaveDialog1");
 
     connect(ButtonStart, &QPushButton::clicked, this, &TFormMain::ButtonStartClick);
     connect(ButtonOpenFile, &QPushButton::clicked, this, &TFormMain::ButtonOpenFileClick);
@@ -131,11 +174,10 @@ void TFormMain::CreateComponents() {
 void TFormMain::SetTabOrder() {
     // Tab goes through the window's controls as numbered there, into each group box at its
     // place; labels, group boxes and the progress bar take no focus.
-    const QWidget* chain[] = {
-        ButtonStart,  RadioButtonARnone, RadioButtonARnormal, RadioButtonARwide, CheckBoxInplace,
-        EditFileName, MaskEditStartTC,   CheckBoxTCcorrect,   ButtonOpenFile,    CheckBoxRestore};
-    for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
-        setTabOrder(const_cast<QWidget*>(chain[i]), const_cast<QWidget*>(chain[i + 1]));
+    const std::vector<const FormControl*> chain = TabChain();
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        setTabOrder(Child<QWidget>(client_, chain[i]->name),
+                    Child<QWidget>(client_, chain[i + 1]->name));
     }
     ButtonStart->setFocus(Qt::OtherFocusReason);
 }

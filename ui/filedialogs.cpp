@@ -1,19 +1,34 @@
 #include "ui/filedialogs.h"
 
+#include "run/mainform.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 
-const QStringList OpenFilters = {
-    QStringLiteral("Все доступные форматы (*.dv *.dif *.avi)"),
-    QStringLiteral("Файлы Raw DV (*.dv *.dif)"),
-    QStringLiteral("Файлы DV AVI (*.avi)"),
-    QStringLiteral("Все файлы (*)"),
-};
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-// "*" and not "*.*": here a name needs no dot, and "all files" must list those without one too.
-const QStringList SaveFilters = {QStringLiteral("Все возможные (*)")};
+// The window's filters as Qt writes them: "Файлы Raw DV (*.dv *.dif)". A description that
+// shows its patterns already is cut back to its words first, and "*.*" becomes "*": here a
+// name needs no dot, and "all files" must list those without one too.
+QStringList QtFilters(std::string_view filter) {
+    QStringList filters;
+    for (const auto& [description, patterns] : FilterPairs(filter)) {
+        QString words = FromUtf8(description);
+        if (const qsizetype open = words.lastIndexOf(QStringLiteral(" (")); open > 0) {
+            words.truncate(open);
+        }
+        QString list = FromUtf8(patterns).replace(';', ' ');
+        if (list == QStringLiteral("*.*")) {
+            list = QStringLiteral("*");
+        }
+        filters << words + QStringLiteral(" (") + list + QStringLiteral(")");
+    }
+    return filters;
+}
 
 } // namespace
 
@@ -70,6 +85,8 @@ bool TFileDialog::ExecuteReal(QWidget* parent) {
     return true;
 }
 
-TOpenDialog::TOpenDialog(QObject* parent) : TFileDialog(parent, false, OpenFilters) {}
+TOpenDialog::TOpenDialog(QObject* parent)
+    : TFileDialog(parent, false, QtFilters(OpenDialogFilter)) {}
 
-TSaveDialog::TSaveDialog(QObject* parent) : TFileDialog(parent, true, SaveFilters) {}
+TSaveDialog::TSaveDialog(QObject* parent)
+    : TFileDialog(parent, true, QtFilters(SaveDialogFilter)) {}

@@ -1,5 +1,7 @@
 #include "ui/maskedit.h"
 
+#include "run/timecodefield.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -10,20 +12,19 @@ namespace {
 
 // Digits required in all eight places; colons fixed; "_" shows an empty place.
 const QString TimecodeMask = QStringLiteral("99:99:99:99;_");
-const QString InitialTimecode = QStringLiteral("00:00:00:00");
-constexpr int TimecodeLength = 11;
+const QString InitialText =
+    QString::fromUtf8(InitialTimecode.data(), static_cast<qsizetype>(InitialTimecode.size()));
 
 } // namespace
 
-const QString TMaskEdit::IncompleteMessage =
-    QStringLiteral("Неверный тайм-код: введите цифры во все восемь позиций (ЧЧ:ММ:СС:КК). "
-                   "Esc отменяет правку.");
+const QString TMaskEdit::IncompleteMessage = QString::fromUtf8(
+    IncompleteTimecodeMessage.data(), static_cast<qsizetype>(IncompleteTimecodeMessage.size()));
 
 TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(TimecodeLength);
     setInputMask(TimecodeMask);
-    setText(InitialTimecode);
-    lastComplete_ = InitialTimecode;
+    setText(InitialText);
+    lastComplete_ = InitialText;
     // A drop on the window names the input file; it never types into the timecode.
     setAcceptDrops(false);
 }
