@@ -14,6 +14,7 @@ packages=(
     dpkg-dev file desktop-file-utils libxml2-utils debootstrap x11-utils # the .deb, its test, check-clean-install.sh
     lintian appstream # Debian's and the software centres' checks of the .deb
     g++-mingw-w64-x86-64 googletest wine wine64 # the core's tests built for Windows, run under wine
+    fonts-wine # the Windows window under wine: its own MS Sans Serif and the title bar's symbols
 )
 
 missing=()

@@ -1,0 +1,240 @@
+#include "win32/mainwindow.h"
+
+#include "run/processing.h"
+#include "win32/components.h"
+#include "win32/messageloop.h"
+#include "win32/text.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr wchar_t WindowClass[] = L"TFormMain";
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC proc) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = proc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    // The colour of button faces behind the controls.
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = WindowClass;
+    ::RegisterClassExW(&windowClass);
+}
+
+} // namespace
+
+TFormMain::TFormMain(HINSTANCE instance) : instance_(instance) {
+    RegisterWindowClass(instance_, WindowProc);
+    const Place& outer = MainForm.outer;
+    ::CreateWindowExW(0, WindowClass, Widen(MainForm.title).c_str(), WS_OVERLAPPEDWINDOW,
+                      outer.left, outer.top, outer.width, outer.height, nullptr, nullptr, instance_,
+                      this);
+}
+
+TFormMain::~TFormMain() {
+    if (hwnd_) {
+        ::DestroyWindow(hwnd_);
+    }
+    ::DeleteObject(font_);
+    ::DeleteObject(timecodeFont_);
+}
+
+HWND TFormMain::Component(std::string_view name) const {
+    const FormControl* control = FindFormControl(name);
+    return control ? components_[static_cast<std::size_t>(FormControlId(*control) - FirstControlId)]
+                   : nullptr;
+}
+
+HWND TFormMain::Component(Control control) const {
+    return Component(FormControlOf(control).name);
+}
+
+RunState TFormMain::State() const {
+    return static_cast<RunState>(::GetWindowLongPtrW(Component("ButtonStart"), GWLP_USERDATA));
+}
+
+void TFormMain::SetState(RunState state) {
+    ::SetWindowLongPtrW(Component("ButtonStart"), GWLP_USERDATA, state);
+}
+
+int TFormMain::Run() {
+    ::ShowWindow(hwnd_, SW_SHOWNORMAL);
+    ::UpdateWindow(hwnd_);
+    ::SetFocus(Component("ButtonStart"));
+    return RunMessageLoop(hwnd_);
+}
+
+void TFormMain::ProcessMessages() {
+    int code = 0;
+    if (ProcessPendingMessages(hwnd_, code)) {
+        quitPending_ = true;
+        quitCode_ = code;
+    }
+}
+
+LRESULT CALLBACK TFormMain::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form =
+            static_cast<TFormMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->hwnd_ = hwnd;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TFormMain*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return form ? form->Handle(message, wParam, lParam)
+                : ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        CreateComponents();
+        FormCreate();
+        return 0;
+    case WM_COMMAND:
+        Command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_DROPFILES:
+        WMDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_CLOSE:
+        CloseAttempt();
+        return 0;
+    case WM_QUERYENDSESSION:
+        return CloseAttempt() ? TRUE : FALSE;
+    case WM_SIZE:
+        scroller_.Resized();
+        break;
+    case WM_HSCROLL:
+        scroller_.Scroll(SB_HORZ, LOWORD(wParam));
+        return 0;
+    case WM_VSCROLL:
+        scroller_.Scroll(SB_VERT, LOWORD(wParam));
+        return 0;
+    case WM_NCDESTROY:
+        hwnd_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void TFormMain::CreateComponents() {
+    font_ = CreateTableFont(MainForm.font);
+    timecodeFont_ = CreateTableFont(MainForm.timecodeFont);
+    SIZE content{};
+    const FormControl* previous = nullptr;
+    for (const FormControl& c : MainFormControls()) {
+        HWND hwnd = CreateComponent(hwnd_, instance_, c, previous);
+        components_.push_back(hwnd);
+        previous = &c;
+        if (!hwnd) {
+            continue;
+        }
+        ::SendMessageW(hwnd, WM_SETFONT,
+                       reinterpret_cast<WPARAM>(c.timecodeFont ? timecodeFont_ : font_), FALSE);
+        if (c.autoSize) {
+            FitLabelToText(hwnd);
+        }
+        const Place place = PlaceInWindow(c);
+        content.cx = std::max<LONG>(content.cx, place.left + place.width);
+        content.cy = std::max<LONG>(content.cy, place.top + place.height);
+    }
+    maskEdit_.Attach(Component("MaskEditStartTC"));
+    // The window scrolls once it is smaller than its controls.
+    scroller_.SetContent(hwnd_, content);
+}
+
+void TFormMain::FormCreate() {
+    ::DragAcceptFiles(hwnd_, TRUE);
+}
+
+void TFormMain::Command(int id, int notification) {
+    if (notification != BN_CLICKED) {
+        return;
+    }
+    const auto controls = MainFormControls();
+    const int row = id - FirstControlId;
+    if (row < 0 || row >= static_cast<int>(controls.size())) {
+        return;
+    }
+    const std::string_view name = controls[static_cast<std::size_t>(row)].name;
+    if (name == "ButtonStart") {
+        ButtonStartClick();
+    } else if (name == "ButtonOpenFile") {
+        ButtonOpenFileClick();
+    } else if (name == "CheckBoxRestore") {
+        CheckBoxRestoreClick();
+    }
+}
+
+void TFormMain::ButtonStartClick() {
+    // A whole timecode or no run: the field has refused to let go, and says why.
+    if (State() == rsIdle && !maskEdit_.IsComplete()) {
+        maskEdit_.RefuseToLeave();
+        return;
+    }
+    ::ButtonStartClick(runWindow_, files_);
+    runWindow_.FlushDisplay();
+    if (State() == rsIdle && !::GetFocus()) {
+        ::SetFocus(Component("ButtonStart"));
+    }
+    // A quit that arrived during the run ends the program now that the run is over.
+    if (quitPending_ && State() == rsIdle) {
+        quitPending_ = false;
+        ::PostQuitMessage(quitCode_);
+    }
+}
+
+void TFormMain::CheckBoxRestoreClick() {
+    // A restore run writes a new file: it never works in place.
+    HWND inplace = Component("CheckBoxInplace");
+    if (::SendMessageW(Component("CheckBoxRestore"), BM_GETCHECK, 0, 0) == BST_CHECKED) {
+        ::SendMessageW(inplace, BM_SETCHECK, BST_UNCHECKED, 0);
+        ::EnableWindow(inplace, FALSE);
+    } else {
+        ::EnableWindow(inplace, TRUE);
+    }
+}
+
+void TFormMain::ButtonOpenFileClick() {
+    if (OpenDialog1.Execute(hwnd_)) {
+        ::SetWindowTextW(Component("EditFileName"), OpenDialog1.FileName.c_str());
+    }
+}
+
+void TFormMain::WMDropFiles(HDROP drop) {
+    if (State() == rsIdle) {
+        const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring name(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            name.resize(::DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+            ::SetWindowTextW(Component("EditFileName"), name.c_str());
+        }
+    }
+    ::DragFinish(drop);
+}
+
+bool TFormMain::FormCloseQuery() {
+    if (State() == rsRunning) {
+        SetState(rsCloseRequested);
+        ::EnableWindow(Component("ButtonStart"), FALSE);
+        return false;
+    }
+    return true;
+}
+
+bool TFormMain::CloseAttempt() {
+    if (!FormCloseQuery()) {
+        return false;
+    }
+    // The window stays on screen: a pending run still finishes its step and cleans up, and the
+    // main loop ends once the Start handler has returned to it.
+    runWindow_.Terminate();
+    return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "run/mainform.h"
+#include "run/runstate.h"
+#include "run/systemfileservices.h"
+#include "win32/filedialogs.h"
+#include "win32/maskedit.h"
+#include "win32/scroller.h"
+#include "win32/winrunwindow.h"
+
+#include <windows.h>
+
+#include <string_view>
+#include <vector>
+
+// The program's one window, in the system's own controls, built from the window's table.
+class TFormMain {
+public:
+    explicit TFormMain(HINSTANCE instance);
+    ~TFormMain();
+    TFormMain(const TFormMain&) = delete;
+    TFormMain& operator=(const TFormMain&) = delete;
+
+    HWND Handle() const { return hwnd_; }
+    HWND Component(std::string_view name) const;
+    HWND Component(Control control) const;
+
+    RunState State() const;
+    void SetState(RunState state);
+
+    // Opens the window where it belongs, runs the program's main loop and returns its code.
+    int Run();
+    // Handles pending messages during a run; a WM_QUIT among them waits for the run's end.
+    void ProcessMessages();
+
+    FileDialog OpenDialog1{false, OpenDialogFilter};
+    FileDialog SaveDialog1{true, SaveDialogFilter};
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateComponents();
+    void FormCreate();
+    void Command(int id, int notification);
+
+    void ButtonStartClick();
+    void CheckBoxRestoreClick();
+    void ButtonOpenFileClick();
+    void WMDropFiles(HDROP drop);
+    // Whether the window may close now; during a run it asks the run to stop instead.
+    bool FormCloseQuery();
+    // A close attempt or a session end: true when the program may end.
+    bool CloseAttempt();
+
+    HINSTANCE instance_;
+    HWND hwnd_ = nullptr;
+    std::vector<HWND> components_; // by the table's rows
+    HFONT font_ = nullptr;
+    HFONT timecodeFont_ = nullptr;
+    MaskEdit maskEdit_;
+    Scroller scroller_;
+    WinRunWindow runWindow_{*this};
+    SystemFileServices files_;
+    bool quitPending_ = false;
+    int quitCode_ = 0;
+};
