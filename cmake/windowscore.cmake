@@ -1,6 +1,6 @@
-# The engine, the run and their tests, built for Windows with mingw-w64 beside the Linux
-# build and run under wine by the same ctest, so that the file services are proven on the
-# system whose sharing rules they follow. The window needs Qt for Windows and is not built.
+# The engine, the run, the window in the system's own controls and their tests, built for
+# Windows with mingw-w64 beside the Linux build and run under wine by the same ctest, so that
+# the file services are proven on the system whose sharing rules they follow.
 find_program(REELTUNE_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(REELTUNE_WINE_PROGRAM wine)
 if(NOT REELTUNE_MINGW_CXX OR NOT REELTUNE_WINE_PROGRAM)
@@ -26,6 +26,10 @@ ExternalProject_Add(windows_core
 file(WRITE ${CMAKE_BINARY_DIR}/windows_tests.cmake "subdirs(\"${windows_dir}\")\n")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
              ${CMAKE_BINARY_DIR}/windows_tests.cmake)
+# The window's tests run the window on a display of their own, with inputs made here.
+set(REELTUNE_WINDOWS_BINARY_DIR ${windows_dir})
+add_subdirectory(${PROJECT_SOURCE_DIR}/tests/win32 ${CMAKE_BINARY_DIR}/tests/win32)
+
 # Fails when the Windows build left no tests to run, which would otherwise pass unnoticed.
 add_test(NAME windows.tests_built
          COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${windows_dir} -N)
