@@ -31,9 +31,11 @@ export DISPLAY=:$(head -n1 "$work/display")
 # the program's output, they do not keep ctest waiting for it to close.
 wineserver -p10 </dev/null >/dev/null 2>&1
 wine wineboot </dev/null >/dev/null 2>&1
-# Without a window manager on the display, wine draws the windows' frames and title bars.
-if [ ! -e "$prefix/.frames-drawn-by-wine" ]; then
+# Without a window manager on the display, wine draws the windows' frames and title bars, with
+# its own fonts (the title bar's symbols among them), which the prefix is given once.
+if [ ! -e "$prefix/.window-ready" ]; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-    touch "$prefix/.frames-drawn-by-wine"
+    [ -d /usr/share/wine/fonts ] && ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
+    touch "$prefix/.window-ready"
 fi
 wine "$@"

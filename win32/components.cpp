@@ -83,9 +83,11 @@ HWND CreateComponent(HWND window, HINSTANCE instance, const FormControl& control
 }
 
 HFONT CreateTableFont(const FontSpec& font) {
+    // The window's texts are Russian: the Cyrillic character set makes the system take the
+    // face's Cyrillic form, or the nearest face that has one, never a face that cannot show them.
     const std::wstring family = Widen(font.family);
     return ::CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                         FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                         FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family.c_str());
 }
 
