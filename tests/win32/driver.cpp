@@ -185,10 +185,6 @@ HWND Program::Dialog() const {
 HWND Program::WaitForDialog(double seconds) const {
     HWND dialog = nullptr;
     WaitUntil([&] { return (dialog = Dialog()) != nullptr; }, "a dialog", seconds);
-    // A file dialog fills its controls once it is up.
-    if (IsFileDialog(dialog)) {
-        ::Sleep(200);
-    }
     return dialog;
 }
 

@@ -162,7 +162,8 @@ void SetTimecode(Program& p, std::string_view digits) {
 void ConfirmSaveDialog(Program& p, std::string_view proposed) {
     HWND dialog = p.WaitForDialog();
     Check(IsFileDialog(dialog), "the save dialog");
-    CheckEqual(ProposedName(dialog), proposed, "the proposed output name");
+    WaitUntil([&] { return ProposedName(dialog) == proposed; },
+              "the save dialog to propose " + std::string(proposed), 10);
     AnswerFileDialog(dialog, nullptr);
     WaitUntil([&] { return p.Dialog() != dialog; }, "the save dialog to close");
 }
