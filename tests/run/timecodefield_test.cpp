@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 
 namespace {
 
@@ -39,6 +40,10 @@ const Edit Edits[] = {
      11},
     {"paste stops at the end", "00:00:00:00", {9, 9}, Edit::Paste, "123", "00:00:00:12", 11},
 };
+
+void PrintTo(const Edit& edit, std::ostream* out) {
+    *out << edit.name;
+}
 
 class TimecodeFieldEdit : public testing::TestWithParam<Edit> {};
 
