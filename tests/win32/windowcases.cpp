@@ -126,6 +126,20 @@ void Layout(Program& p, const CaseFolder&) {
           "the progress bar from 0 to 100, at 0");
     Check(p.State() == 0, "idle");
 
+    // Resizing moves nothing; a window smaller than its controls scrolls.
+    auto scrollBars = [&] {
+        return ::GetWindowLongW(p.Form(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+    };
+    const RECT before = PlaceIn(p, p.Control("CheckBoxRestore"), FormName);
+    Check(scrollBars() == 0, "no scroll bars at first");
+    for (const SIZE size : {SIZE{200, 120}, SIZE{800, 600}}) {
+        ::SetWindowPos(p.Form(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        const LONG expected = size.cx < o.width ? WS_HSCROLL | WS_VSCROLL : 0;
+        WaitUntil([&] { return scrollBars() == expected; }, "the scroll bars", 5);
+        CheckEqual(Describe(PlaceIn(p, p.Control("CheckBoxRestore"), FormName)), Describe(before),
+                   "CheckBoxRestore's place after resizing");
+    }
+
     // Tab visits the table's tab stops in its order, and comes back round.
     WaitUntil([&] { return p.Focus() == p.Control("ButtonStart"); }, "the focus on Start");
     std::vector<const FormControl*> stops;
