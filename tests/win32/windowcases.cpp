@@ -291,13 +291,29 @@ void CancelMidRun(Program& p, const CaseFolder& f) {
     Check(!FileExists(f.File("damaged_out.dv")), "the cancelled output deleted");
 }
 
-void CloseMidRun(Program& p, const CaseFolder& f) {
+// A close attempt, or the system asking whether the session may end, during a run: the run
+// stops after its step, cleans up, and then the program ends.
+void EndMidRun(Program& p, const CaseFolder& f, bool sessionEnd) {
     HWND box = StartDamagedCopy(p, f);
-    ::PostMessageW(p.Form(), WM_CLOSE, 0, 0);
+    if (sessionEnd) {
+        DWORD_PTR mayEnd = TRUE;
+        ::SendMessageTimeoutW(p.Form(), WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &mayEnd);
+        Check(mayEnd == FALSE, "the session may not end in the middle of a run");
+    } else {
+        ::PostMessageW(p.Form(), WM_CLOSE, 0, 0);
+    }
     DWORD code = 1;
     OkUntil(p, box, [&] { return p.Ended(0, code); });
     Check(code == 0, "the program ends normally");
     Check(!FileExists(f.File("damaged_out.dv")), "the output deleted before the end");
+}
+
+void CloseMidRun(Program& p, const CaseFolder& f) {
+    EndMidRun(p, f, false);
+}
+
+void SessionEndMidRun(Program& p, const CaseFolder& f) {
+    EndMidRun(p, f, true);
 }
 
 // A drop from the shell: the system hands the window a DROPFILES in memory of its own
@@ -362,6 +378,7 @@ const std::map<std::string, Case> Cases = {
     {"restore", Restore},
     {"cancel_mid_run", CancelMidRun},
     {"close_mid_run", CloseMidRun},
+    {"session_end_mid_run", SessionEndMidRun},
     {"drop", Drop},
     {"incomplete_timecode", IncompleteTimecode},
 };
