@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 FileHandle MemoryFiles::Open(const std::string& name, bool writable) {
     if (!FileExists(name)) {
@@ -14,6 +15,16 @@ FileHandle MemoryFiles::Open(const std::string& name, bool writable) {
 FileHandle MemoryFiles::Create(const std::string& name) {
     files[name].clear();
     return Open(name, true);
+}
+
+bool MemoryFiles::RenameNoReplace(const std::string& from, const std::string& to) {
+    const auto it = files.find(from);
+    if (it == files.end() || FileExists(to)) {
+        return false;
+    }
+    files[to] = std::move(it->second);
+    files.erase(from);
+    return true;
 }
 
 std::int64_t MemoryFiles::Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) {

@@ -112,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  ? w.errors.size() <= badFrames
                                  : w.errors == std::vector<std::string>(badFrames, "Ошибка в DV");
     Require(errorsRight, "wrong error dialogs");
+    const bool resultMade = scenario.mode != RunMode::InPlace && !cancelled;
+    Require(files.files.size() == (resultMade ? 2u : 1u), "a temporary file left behind");
     if (scenario.mode == RunMode::InPlace) {
         Require(files.files[scenario.name] == model.After(steps), "input in place differs");
     } else {

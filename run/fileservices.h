@@ -23,6 +23,9 @@ public:
     // A new, empty regular file of that name, replacing any; for reading and writing, unshared.
     // A FIFO or a device of that name is refused: a write to it could block the window.
     virtual FileHandle Create(const std::string& name) = 0;
+    // A new, empty regular file that replaces nothing: fails when anything of that name is
+    // there, a dangling link included. For reading and writing, unshared.
+    virtual FileHandle CreateNew(const std::string& name) = 0;
 
     // The new position from the start of the file.
     virtual std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) = 0;
@@ -30,6 +33,8 @@ public:
     virtual std::int64_t Read(FileHandle file, void* buffer, std::int64_t count) = 0;
     // The bytes written; fewer than `count` when the disk or a size limit stopped it.
     virtual std::int64_t Write(FileHandle file, const void* buffer, std::int64_t count) = 0;
+    // Returns once everything written to the file is on the disk; false if it could not be.
+    virtual bool Flush(FileHandle file) = 0;
     // False when the file system reports, only now, that earlier writes did not reach it.
     virtual bool Close(FileHandle file) = 0;
 
@@ -37,6 +42,15 @@ public:
     // devices do not count, a run could never finish on /dev/zero.
     virtual bool FileExists(const std::string& name) = 0;
     virtual bool DeleteFile(const std::string& name) = 0;
+    // Whether anything at all has that name: a file, a folder, a FIFO, a device, a link,
+    // even a dangling one. A missing folder on the way is a free name.
+    virtual bool NameTaken(const std::string& name) = 0;
+    // Gives a closed file its new name in the same folder, replacing nothing: fails when
+    // anything has the name `to` already.
+    virtual bool RenameNoReplace(const std::string& from, const std::string& to) = 0;
+    // Makes the names in the folder holding `name` lasting, where the system needs that
+    // apart from the files' data (POSIX); nothing to do and true where it does not (Windows).
+    virtual bool FlushFolderOf(const std::string& name) = 0;
     // Whether two names refer to one file (the same file on the same volume), whatever the
     // spelling or link.
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;

@@ -1,7 +1,10 @@
 #include "run/posixfileservices.h"
 
+#include "run/filenames.h"
+
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -54,6 +57,11 @@ FileHandle PosixFileServices::Create(const std::string& name) {
     return fd;
 }
 
+FileHandle PosixFileServices::CreateNew(const std::string& name) {
+    // O_EXCL refuses any name in use, and does not follow a link to create its target.
+    return OpenLocked(name, O_RDWR | O_CREAT | O_EXCL, LOCK_EX);
+}
+
 std::int64_t PosixFileServices::Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) {
     const off_t position = ::lseek(file, offset, origin == SeekOrigin::Start ? SEEK_SET : SEEK_END);
     return position < 0 ? -1 : position;
@@ -94,6 +102,10 @@ std::int64_t PosixFileServices::Write(FileHandle file, const void* buffer, std::
     return done;
 }
 
+bool PosixFileServices::Flush(FileHandle file) {
+    return ::fsync(static_cast<int>(file)) == 0;
+}
+
 bool PosixFileServices::Close(FileHandle file) {
     return file == InvalidFile || ::close(file) == 0;
 }
@@ -112,4 +124,45 @@ bool PosixFileServices::SameFile(const std::string& a, const std::string& b) {
     struct stat infoB {};
     return ::stat(a.c_str(), &infoA) == 0 && ::stat(b.c_str(), &infoB) == 0 &&
            infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
+bool PosixFileServices::NameTaken(const std::string& name) {
+    struct stat info {};
+    // A name that cannot be looked at for another reason counts as taken: nothing may go there.
+    return ::lstat(name.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+bool PosixFileServices::RenameNoReplace(const std::string& from, const std::string& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    // Only a file system or kernel without the flag goes on to the other way.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return false;
+    }
+#endif
+    // A hard link takes the new name only while it is free; the old name then goes.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    if (::unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PosixFileServices::FlushFolderOf(const std::string& name) {
+    // A new name lives in its folder, which fsync of the file itself does not write.
+    const std::string folder = ExtractFilePath(name);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // EINVAL: a file system that has nothing to sync for a folder.
+    const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return flushed;
 }

@@ -13,11 +13,16 @@ public:
     FileHandle OpenReadShared(const std::string& name) override;
     FileHandle OpenReadWriteExclusive(const std::string& name) override;
     FileHandle Create(const std::string& name) override;
+    FileHandle CreateNew(const std::string& name) override;
     std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) override;
     std::int64_t Read(FileHandle file, void* buffer, std::int64_t count) override;
     std::int64_t Write(FileHandle file, const void* buffer, std::int64_t count) override;
+    bool Flush(FileHandle file) override;
     bool Close(FileHandle file) override;
     bool FileExists(const std::string& name) override;
     bool DeleteFile(const std::string& name) override;
+    bool NameTaken(const std::string& name) override;
+    bool RenameNoReplace(const std::string& from, const std::string& to) override;
+    bool FlushFolderOf(const std::string& name) override;
     bool SameFile(const std::string& a, const std::string& b) override;
 };

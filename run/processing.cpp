@@ -4,6 +4,7 @@
 #include "run/filenames.h"
 #include "run/outputname.h"
 #include "run/runcontext.h"
+#include "run/temporaryname.h"
 
 #include <string>
 
@@ -49,6 +50,19 @@ void HandBack(RunWindow& window) {
     }
 }
 
+// The output file of a copy or restore. The run writes under a temporary name; an input that
+// could not be opened leaves, as it always has, an empty file under the output's own name.
+FileHandle CreateOutput(RunContext& run) {
+    if (run.input == InvalidFile) {
+        return run.files.Create(run.outputName);
+    }
+    // A folder, FIFO or device of the output's name would refuse the result at the end.
+    if (run.files.NameTaken(run.outputName)) {
+        return InvalidFile;
+    }
+    return CreateTemporary(run.files, run.outputName, run.temporaryName);
+}
+
 // Opens the input and, outside in-place mode, asks for and creates the output. The input's
 // failure is looked at only afterwards, so the output is created even then.
 bool OpenFiles(RunContext& run, const std::string& inputName, const OutputChooser& chooseOutput,
@@ -58,7 +72,7 @@ bool OpenFiles(RunContext& run, const std::string& inputName, const OutputChoose
     } else {
         run.input = run.files.OpenReadShared(inputName);
         run.outputName = chooseOutput(inputName, run.restore);
-        run.output = run.files.Create(run.outputName);
+        run.output = CreateOutput(run);
     }
     outcome.outputName = run.outputName;
     run.frameNumber = TimecodeToFrames(run.window.MaskEditStartTCText());
@@ -84,16 +98,52 @@ PassEnd RunPass(RunContext& run, bool scan) {
     return scan ? ScanPass(run) : FramePass(run);
 }
 
-// Closes the files, removes an output that is not a finished result and reports the outcome.
-void Complete(RunContext& run, PassEnd end, RunOutcome& outcome) {
-    // Some file systems report writes that did not reach them only when the file is closed:
-    // the result written is then as unusable as after a failed write.
-    const bool inputClosed = run.files.Close(run.input);
-    const bool resultClosed = run.inPlace ? inputClosed : run.files.Close(run.output);
-    if (!resultClosed) {
+// Copy and restore: a result to keep goes to the disk, then takes the output's name; any other
+// is deleted. Some file systems report writes that did not reach them only at the flush or the
+// close: the result is then as unusable as after a failed write.
+PassEnd FinishOutput(RunContext& run, PassEnd end, bool keep) {
+    const bool flushed = !keep || run.files.Flush(run.output);
+    if (!run.files.Close(run.output) || !flushed) {
         end = PassEnd::WriteFailed;
     }
+    if (!keep || end == PassEnd::WriteFailed) {
+        run.files.DeleteFile(run.temporaryName);
+        return end;
+    }
+    if (!run.files.RenameNoReplace(run.temporaryName, run.outputName)) {
+        run.files.DeleteFile(run.temporaryName);
+        return PassEnd::WriteFailed;
+    }
+    // A name that a power cut could still take away makes no result either.
+    if (!run.files.FlushFolderOf(run.outputName)) {
+        run.files.DeleteFile(run.outputName);
+        return PassEnd::WriteFailed;
+    }
+    return end;
+}
+
+// In place the frames rewritten so far stay, whatever ended the run: they go to the disk
+// before the outcome is reported.
+PassEnd FinishInPlace(RunContext& run, PassEnd end) {
+    const bool flushed = end == PassEnd::WriteFailed || run.files.Flush(run.input);
+    if (!run.files.Close(run.input) || !flushed) {
+        end = PassEnd::WriteFailed;
+    }
+    return end;
+}
+
+// Closes the files, keeps or removes the result and reports the outcome: "Завершено" only
+// once the result is on the disk under its name.
+void Complete(RunContext& run, PassEnd end, RunOutcome& outcome) {
     const bool stopped = run.window.ButtonStartTag() > rsRunning;
+    if (run.inPlace) {
+        end = FinishInPlace(run, end);
+    } else {
+        run.files.Close(run.input);
+        // A failed read keeps what was written before it, as a result that says how far it got.
+        const bool keep = end == PassEnd::ReadFailed || (end == PassEnd::Completed && !stopped);
+        end = FinishOutput(run, end, keep);
+    }
     outcome.frames = run.count;
     if (end == PassEnd::WriteFailed) {
         outcome.result = RunOutcome::Result::WriteFailed;
@@ -106,9 +156,6 @@ void Complete(RunContext& run, PassEnd end, RunOutcome& outcome) {
         run.window.Error(outcome.message);
     } else {
         outcome.result = stopped ? RunOutcome::Result::Cancelled : RunOutcome::Result::Completed;
-    }
-    if (!run.inPlace && (end == PassEnd::WriteFailed || (end == PassEnd::Completed && stopped))) {
-        run.files.DeleteFile(run.outputName);
     }
     if (end == PassEnd::WriteFailed) {
         run.window.SetLabelFrameNum("Операция прервана");

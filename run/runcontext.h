@@ -20,7 +20,8 @@ struct RunContext {
     PatchOptions options;
     FileHandle input = InvalidFile;
     FileHandle output = InvalidFile; // copy and restore modes only
-    std::string outputName;
+    std::string outputName;          // the result's name once it is complete
+    std::string temporaryName;       // the output's name until then
     std::int64_t size = 0;
     std::int32_t frameNumber = 0; // the count the next frame's timecode is made from
     std::int64_t count = 0;       // frames handled so far

@@ -72,6 +72,10 @@ FileHandle WindowsFileServices::Create(const std::string& name) {
     return OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
 }
 
+FileHandle WindowsFileServices::CreateNew(const std::string& name) {
+    return OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+}
+
 std::int64_t WindowsFileServices::Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) {
     LARGE_INTEGER distance{};
     distance.QuadPart = offset;
@@ -115,6 +119,10 @@ std::int64_t WindowsFileServices::Write(FileHandle file, const void* buffer, std
     return done;
 }
 
+bool WindowsFileServices::Flush(FileHandle file) {
+    return ::FlushFileBuffers(ToHandle(file)) != 0;
+}
+
 bool WindowsFileServices::Close(FileHandle file) {
     return file == InvalidFile || ::CloseHandle(ToHandle(file)) != 0;
 }
@@ -127,6 +135,31 @@ bool WindowsFileServices::FileExists(const std::string& name) {
 bool WindowsFileServices::DeleteFile(const std::string& name) {
     const std::wstring wide = WideName(name);
     return !wide.empty() && ::DeleteFileW(wide.c_str()) != 0;
+}
+
+bool WindowsFileServices::NameTaken(const std::string& name) {
+    const std::wstring wide = WideName(name);
+    if (wide.empty()) {
+        return true;
+    }
+    if (::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    const DWORD error = ::GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+bool WindowsFileServices::RenameNoReplace(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the system refuses a name in use; write-through
+    // returns only once the new name is on the disk.
+    const std::wstring wideFrom = WideName(from);
+    const std::wstring wideTo = WideName(to);
+    return !wideFrom.empty() && !wideTo.empty() &&
+           ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool WindowsFileServices::FlushFolderOf(const std::string&) {
+    return true; // the write-through move has done it
 }
 
 bool WindowsFileServices::SameFile(const std::string& a, const std::string& b) {

@@ -82,7 +82,7 @@ TEST_F(FaultsTest, AFailedWriteOrSeekIsReportedAndTheResultDiscarded) {
         const std::string input = RunWithFault(c.name, frames, c.restore, false, c.fault, c.nth);
         EXPECT_EQ(w.errors, (std::vector<std::string>{"Не удалось записать выходной файл"}))
             << c.name;
-        EXPECT_FALSE(Exists(dir.file("out"))) << c.name;
+        EXPECT_TRUE(NamesStarting("out").empty()) << c.name;
         EXPECT_EQ(w.label(), "Операция прервана") << c.name;
         EXPECT_EQ(testdv::ReadFile(input), frames) << c.name;
         EXPECT_TRUE(w.AllIdle()) << c.name;

@@ -33,10 +33,12 @@ std::vector<std::size_t> FramesReached(const RunModel& model, int steps) {
     return starts;
 }
 
-// Every read, write and seek of each small run fails in turn, then the run goes through.
+// Every read, write, seek, flush and rename of each small run fails in turn, then the run goes
+// through.
 TEST_F(FaultSweepTest, EveryCallFailingInTurnInEveryMode) {
     for (const SmallRun& run : EverySmallRun) {
-        for (Fault fault : {Fault::Read, Fault::Write, Fault::ShortWrite, Fault::Seek}) {
+        for (Fault fault : {Fault::Read, Fault::Write, Fault::ShortWrite, Fault::Seek, Fault::Flush,
+                            Fault::Rename}) {
             for (int n = 1;; ++n) {
                 SCOPED_TRACE(Describe(run) + ", fault " + std::to_string(static_cast<int>(fault)) +
                              " at call " + std::to_string(n));
@@ -70,7 +72,7 @@ TEST_F(FaultSweepTest, EveryCallFailingInTurnInEveryMode) {
                                                                     FramesReached(model, steps)));
                         EXPECT_TRUE(BetweenSteps(got, model, steps));
                     } else {
-                        EXPECT_FALSE(Exists(dir.file("out")));
+                        EXPECT_TRUE(NamesStarting("out").empty());
                     }
                 }
                 if (!InPlace()) {

@@ -94,4 +94,52 @@ TEST(FileServices, OnlyRegularFilesExist) {
     EXPECT_TRUE(nonRegular.PipeIntact());
 }
 
+// What lets a result take its name only when it is complete: a new file and a new name that
+// replace nothing, and a flush to the disk.
+TEST(FileServices, NewFilesAndNamesReplaceNothing) {
+    TempDir dir;
+    const std::string existing = dir.file("existing");
+    const std::vector<std::uint8_t> kept(7, 5);
+    testdv::WriteFile(existing, kept);
+    const NonRegularFiles nonRegular(dir);
+    SystemFileServices files;
+
+    EXPECT_TRUE(files.NameTaken(existing));
+    EXPECT_TRUE(files.NameTaken(dir.path()));
+    EXPECT_FALSE(files.NameTaken(dir.file("new")));
+    EXPECT_FALSE(files.NameTaken(dir.file("no/such/folder/new")));
+    EXPECT_EQ(files.CreateNew(existing), InvalidFile);
+    for (const std::string& name : nonRegular.names()) {
+        EXPECT_EQ(files.CreateNew(name), InvalidFile) << name;
+    }
+    EXPECT_EQ(files.CreateNew(dir.file("no/such/folder/new")), InvalidFile);
+
+    const std::string part = dir.file("new.part");
+    const FileHandle f = files.CreateNew(part);
+    ASSERT_NE(f, InvalidFile);
+    EXPECT_TRUE(files.NameTaken(part));
+    EXPECT_EQ(files.Write(f, "dv", 2), 2);
+    EXPECT_TRUE(files.Flush(f));
+    EXPECT_TRUE(files.Close(f));
+
+    EXPECT_FALSE(files.RenameNoReplace(part, existing));
+    EXPECT_FALSE(files.RenameNoReplace(part, dir.path()));
+    EXPECT_EQ(testdv::ReadFile(existing), kept);
+    EXPECT_FALSE(files.RenameNoReplace(dir.file("none"), dir.file("new")));
+    EXPECT_TRUE(files.RenameNoReplace(part, dir.file("new")));
+    EXPECT_TRUE(files.FlushFolderOf(dir.file("new")));
+    EXPECT_FALSE(files.NameTaken(part));
+    EXPECT_EQ(testdv::ReadFile(dir.file("new")), (std::vector<std::uint8_t>{'d', 'v'}));
+#ifndef _WIN32 // symbolic links need privileges on Windows
+    // A dangling link is a name in use: creating through it would make a file elsewhere.
+    const std::string dangling = dir.file("dangling");
+    std::filesystem::create_symlink(PathOf(dir.file("nowhere")), PathOf(dangling));
+    EXPECT_TRUE(files.NameTaken(dangling));
+    EXPECT_EQ(files.CreateNew(dangling), InvalidFile);
+    EXPECT_FALSE(files.RenameNoReplace(dir.file("new"), dangling));
+    EXPECT_FALSE(Exists(dir.file("nowhere")));
+#endif
+    EXPECT_TRUE(nonRegular.PipeIntact());
+}
+
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,19 @@ protected:
     }
     void ConfirmOutput(const std::string& name) { w.saveAnswers.push_back(dir.file(name)); }
     Bytes Read(const std::string& name) { return testdv::ReadFile(dir.file(name)); }
+    // The names in the folder that start with `prefix`, sorted: what a run left behind of its
+    // output, temporary files included.
+    std::vector<std::string> NamesStarting(const std::string& prefix) const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(PathOf(dir.path()))) {
+            const std::string name = Utf8Of(entry.path().filename());
+            if (name.starts_with(prefix)) {
+                names.push_back(name);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     TempDir dir;
     ScriptedWindow w;

@@ -31,7 +31,7 @@ TEST_F(StopAtStepTest, CancelOrCloseDuringEveryStep) {
                 if (InPlace()) {
                     EXPECT_EQ(Result(), model.After(stop));
                 } else {
-                    EXPECT_FALSE(Exists(dir.file("out")));
+                    EXPECT_TRUE(NamesStarting("out").empty()); // nor a temporary file
                     EXPECT_EQ(testdv::ReadFile(input), original);
                 }
             }

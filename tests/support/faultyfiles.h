@@ -6,15 +6,18 @@
 
 // The real file services, except that the n-th read, write or seek (counting from 1 over the
 // whole run) fails, or the n-th write stops short after half its bytes, or the n-th close
-// reports that earlier writes were lost (the file is closed all the same).
+// reports that earlier writes were lost (the file is closed all the same), or the n-th flush
+// to the disk or rename fails.
 class FaultyFiles : public SystemFileServices {
 public:
-    enum class Fault { None, Read, Write, ShortWrite, Seek, Close };
+    enum class Fault { None, Read, Write, ShortWrite, Seek, Close, Flush, Rename };
 
     FaultyFiles(Fault fault, int nth) : fault_(fault), nth_(nth) {}
 
     // Whether the run got as far as the faulty call: once it does not, a sweep over n is done.
-    bool Fired() const { return std::max({seeks_, reads_, writes_, closes_}) >= nth_; }
+    bool Fired() const {
+        return std::max({seeks_, reads_, writes_, closes_, flushes_, renames_}) >= nth_;
+    }
 
     std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) override {
         if (fault_ == Fault::Seek && ++seeks_ == nth_) {
@@ -43,6 +46,19 @@ public:
         return fault_ == Fault::Close && ++closes_ == nth_ ? false : closed;
     }
 
+    bool Flush(FileHandle file) override {
+        if (fault_ == Fault::Flush && ++flushes_ == nth_) {
+            return false;
+        }
+        return SystemFileServices::Flush(file);
+    }
+    bool RenameNoReplace(const std::string& from, const std::string& to) override {
+        if (fault_ == Fault::Rename && ++renames_ == nth_) {
+            return false;
+        }
+        return SystemFileServices::RenameNoReplace(from, to);
+    }
+
 private:
     Fault fault_;
     int nth_;
@@ -50,4 +66,6 @@ private:
     int reads_ = 0;
     int writes_ = 0;
     int closes_ = 0;
+    int flushes_ = 0;
+    int renames_ = 0;
 };
