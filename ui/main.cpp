@@ -1,5 +1,6 @@
 #include "ui/MainUnit.h"
 #include "ui/translations.h"
+#include "ui/stopsignalnotifier.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Reeltune"));
     InstallQtRussian();
     TFormMain FormMain;
+    const StopSignalNotifier stopSignals(FormMain);
     FormMain.ShowAtHome();
     return app.exec();
 }
