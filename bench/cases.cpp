@@ -1,11 +1,12 @@
 #include "bench/cases.h"
 
 #include "bench/allocationcount.h"
+#include "bench/flushedcopy.h"
 #include "bench/headlesswindow.h"
 #include "bench/measure.h"
+#include "bench/noflushfiles.h"
 #include "bench/references.h"
 #include "run/processing.h"
-#include "run/systemfileservices.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,7 +66,7 @@ RunResult RunOnce(const Case& c, const std::string& input, const std::string& ou
     HeadlessWindow window(input, output);
     window.inplace = c.mode == Mode::InPlace;
     window.restore = c.mode == Mode::Restore;
-    SystemFileServices files;
+    NoFlushFiles files;
     ResetPeakResident();
     const std::int64_t before = HeapAllocations();
     const double seconds = TimeSeconds([&] { ButtonStartClick(window, files); });
@@ -221,6 +222,7 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
         std::fprintf(stderr, "measured: %s\n", c.name);
     }
     MeasureTools(settings, full, rows.front().seconds, rows);
+    rows.push_back(MeasureFlushedCopy(settings, full));
     if (!settings.windowProgram.empty()) {
         MeasureWindow(settings, full, "offscreen", rows);
         if (settings.xvfb) {

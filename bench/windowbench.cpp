@@ -10,9 +10,9 @@
 
 #include "bench/headlesswindow.h"
 #include "bench/measure.h"
+#include "bench/noflushfiles.h"
 #include "bench/timedwindow.h"
 #include "run/processing.h"
-#include "run/systemfileservices.h"
 #include "ui/MainUnit.h"
 #include "ui/filedialogs.h"
 #include "ui/maskedit.h"
@@ -49,12 +49,15 @@ int main(int argc, char** argv) {
     for (int i = 0; i <= runs; ++i) {
         ::unlink(output.c_str());
         form.SaveDialog1->setNextAnswer(QString::fromStdString(output));
-        const double throughWindow = TimeSeconds([&] { form.ButtonStartClick(); });
+        // The window's own run, without the final wait for the disk on either side.
+        NoFlushFiles windowFiles;
+        const double throughWindow =
+            TimeSeconds([&] { ButtonStartClick(form.AsRunWindow(), windowFiles); });
         std::fprintf(stderr, "window: %s\n", form.LabelFrameNum->text().toUtf8().constData());
 
         ::unlink(output.c_str());
         HeadlessWindow plain(input, output);
-        SystemFileServices files;
+        NoFlushFiles files;
         const double alone = TimeSeconds([&] { ButtonStartClick(plain, files); });
         if (i > 0) {
             window.push_back(throughWindow);
@@ -65,7 +68,7 @@ int main(int argc, char** argv) {
     ::unlink(output.c_str());
     form.SaveDialog1->setNextAnswer(QString::fromStdString(output));
     TimedWindow timed(form.AsRunWindow());
-    SystemFileServices files;
+    NoFlushFiles files;
     ButtonStartClick(timed, files);
     ::unlink(output.c_str());
     std::printf("%.6f %.6f %.6f %lld %.6f %.6f %.6f %lld\n", Median(window), Median(headless),
