@@ -15,7 +15,7 @@ struct RunOutcome {
     enum class Result {
         NotRun,      // no regular file of the input name: nothing was done
         OpenFailed,  // the input could not be opened or the output not created
-        Completed,   // the whole input was processed and the result is written
+        Completed,   // the whole input was processed and the result is on the disk
         Cancelled,   // a cancel or close request stopped it after a step
         ReadFailed,  // reading the input failed; what was written so far is kept
         WriteFailed, // writing the result failed; a new output is deleted
