@@ -1,6 +1,6 @@
 #include "ui/MainUnit.h"
-#include "ui/translations.h"
 #include "ui/stopsignalnotifier.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 
