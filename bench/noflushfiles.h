@@ -7,6 +7,7 @@
 // row measures the run with it against cp and sync.
 class NoFlushFiles final : public SystemFileServices {
 public:
+    void StartFlush(FileHandle) override {}
     bool Flush(FileHandle) override { return true; }
     bool FlushFolderOf(const std::string&) override { return true; }
 };

@@ -24,6 +24,7 @@ public:
     std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) override;
     std::int64_t Read(FileHandle file, void* buffer, std::int64_t count) override;
     std::int64_t Write(FileHandle file, const void* buffer, std::int64_t count) override;
+    void StartFlush(FileHandle) override {}
     bool Flush(FileHandle file) override { return open_.count(file) != 0; }
     bool Close(FileHandle file) override { return open_.erase(file) > 0 || file == InvalidFile; }
     bool FileExists(const std::string& name) override { return files.count(name) != 0; }

@@ -33,6 +33,9 @@ public:
     virtual std::int64_t Read(FileHandle file, void* buffer, std::int64_t count) = 0;
     // The bytes written; fewer than `count` when the disk or a size limit stopped it.
     virtual std::int64_t Write(FileHandle file, const void* buffer, std::int64_t count) = 0;
+    // Starts writing to the disk what has been written to the file so far, without waiting for
+    // it, so that the disk works while the run goes on and the final Flush has little left.
+    virtual void StartFlush(FileHandle file) = 0;
     // Returns once everything written to the file is on the disk; false if it could not be.
     virtual bool Flush(FileHandle file) = 0;
     // False when the file system reports, only now, that earlier writes did not reach it.

@@ -102,6 +102,16 @@ std::int64_t PosixFileServices::Write(FileHandle file, const void* buffer, std::
     return done;
 }
 
+void PosixFileServices::StartFlush(FileHandle file) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only queues the file's dirty pages for writing; it waits only while the disk's queue
+    // is full, which paces the run to the disk it has to reach anyway.
+    ::sync_file_range(static_cast<int>(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;
+#endif
+}
+
 bool PosixFileServices::Flush(FileHandle file) {
     return ::fsync(static_cast<int>(file)) == 0;
 }

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr std::string_view FrameNumberCaption = "Кадр номер ";
+// Written bytes after which the disk is asked to start on them: the result has to reach it
+// before the run may report it done, so the run keeps it busy rather than wait at the end.
+constexpr std::int64_t FlushStartBytes = std::int64_t{8} << 20;
 
 // Percent of the input covered. An empty input counts as covered at once.
 std::int64_t ProgressPercent(std::int64_t position, std::int64_t size) {
@@ -34,5 +37,13 @@ bool FinishStep(RunContext& run, std::int64_t labelNumber, std::int64_t position
 }
 
 bool WriteAll(RunContext& run, FileHandle file, std::int64_t offset, std::int64_t count) {
-    return run.files.Write(file, FrameBuffer.data() + offset, count) == count;
+    if (run.files.Write(file, FrameBuffer.data() + offset, count) != count) {
+        return false;
+    }
+    run.unflushed += count;
+    if (run.unflushed >= FlushStartBytes) {
+        run.files.StartFlush(file);
+        run.unflushed = 0;
+    }
+    return true;
 }

@@ -119,6 +119,10 @@ std::int64_t WindowsFileServices::Write(FileHandle file, const void* buffer, std
     return done;
 }
 
+void WindowsFileServices::StartFlush(FileHandle) {
+    // The system writes back on its own; it has no call that only starts it.
+}
+
 bool WindowsFileServices::Flush(FileHandle file) {
     return ::FlushFileBuffers(ToHandle(file)) != 0;
 }

@@ -14,6 +14,7 @@ public:
     std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) override;
     std::int64_t Read(FileHandle file, void* buffer, std::int64_t count) override;
     std::int64_t Write(FileHandle file, const void* buffer, std::int64_t count) override;
+    void StartFlush(FileHandle file) override;
     bool Flush(FileHandle file) override;
     bool Close(FileHandle file) override;
     bool FileExists(const std::string& name) override;

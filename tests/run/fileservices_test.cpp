@@ -119,6 +119,7 @@ TEST(FileServices, NewFilesAndNamesReplaceNothing) {
     ASSERT_NE(f, InvalidFile);
     EXPECT_TRUE(files.NameTaken(part));
     EXPECT_EQ(files.Write(f, "dv", 2), 2);
+    files.StartFlush(f);
     EXPECT_TRUE(files.Flush(f));
     EXPECT_TRUE(files.Close(f));
 
