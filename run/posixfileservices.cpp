@@ -147,7 +147,7 @@ bool PosixFileServices::RenameNoReplace(const std::string& from, const std::stri
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
-    // Only a file system or kernel without the flag goes on to the other way.
+    // Any failure but a kernel or file system without the flag is the answer.
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
         return false;
     }
