@@ -57,6 +57,10 @@ std::int64_t FindFrame(const std::uint8_t* window, std::int64_t length) {
     return prefilter::FindFrameWith(prefilter::FastestNext, window, length);
 }
 
+std::int64_t NextFrameCandidate(const std::uint8_t* window, std::int64_t from, std::int64_t last) {
+    return from > last ? -1 : prefilter::FastestNext(window, from, last);
+}
+
 std::int64_t FindFrameReference(const std::uint8_t* window, std::int64_t length) {
     const std::int64_t last = std::min(FrameSize, length - FrameSize);
     for (std::int64_t o = 0; o <= last; ++o) {

@@ -10,6 +10,12 @@ namespace dv {
 // time, so a window of noise or dropout costs about as much as reading it.
 std::int64_t FindFrame(const std::uint8_t* window, std::int64_t length);
 
+// The next offset o in from..last whose first two blocks could start a frame (the quick look
+// FindFrame takes before its full test); -1 if none. `window` holds at least
+// last + 2 * BlockSize bytes. What lies there may still be no whole frame: a frame cut short,
+// or a 525/60 one.
+std::int64_t NextFrameCandidate(const std::uint8_t* window, std::int64_t from, std::int64_t last);
+
 // The same, offset by offset with the full frame test: what FindFrame must always agree with.
 std::int64_t FindFrameReference(const std::uint8_t* window, std::int64_t length);
 
