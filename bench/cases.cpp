@@ -2,6 +2,7 @@
 
 #include "bench/allocationcount.h"
 #include "bench/headlesswindow.h"
+#include "bench/inspectcases.h"
 #include "bench/measure.h"
 #include "bench/references.h"
 #include "run/processing.h"
@@ -221,6 +222,7 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
         std::fprintf(stderr, "measured: %s\n", c.name);
     }
     MeasureTools(settings, full, rows.front().seconds, rows);
+    MeasureInspectCases(settings, full, rows);
     if (!settings.windowProgram.empty()) {
         MeasureWindow(settings, full, "offscreen", rows);
         if (settings.xvfb) {

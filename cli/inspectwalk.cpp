@@ -9,63 +9,55 @@
 using dv::FrameSize;
 using dv::WindowSize;
 
-FrameWalk::End FrameWalk::Run(const std::function<bool(const WalkStep&)>& visit) {
-    return searched_ ? RunSearched(visit) : RunRaw(visit);
-}
+FrameWalk::FrameWalk(FileServices& files, FileHandle file, std::int64_t size, bool searched)
+    : files_(files), file_(file), size_(size), searched_(searched),
+      buffer_(std::make_unique<std::uint8_t[]>(Capacity + 2 * dv::BlockSize)) {}
 
-FrameWalk::End FrameWalk::RunRaw(const std::function<bool(const WalkStep&)>& visit) {
-    for (std::int64_t position = 0; position < size_; position += FrameSize) {
-        if (files_.Seek(file_, position, SeekOrigin::Start) != position) {
-            return End::ReadFailed;
-        }
-        const std::int64_t rc = files_.Read(file_, buffer_.data(), FrameSize);
-        if (rc < 0) {
-            return End::ReadFailed;
-        }
-        WalkStep step;
-        step.position = position;
-        step.data = buffer_.data();
-        step.length = rc;
-        step.covered = rc;
-        if (rc == FrameSize) {
-            step.frame = 0;
-            step.recognised = dv::IsFrameStart(buffer_.data());
-        }
-        if (!visit(step) || rc < FrameSize) {
-            break;
-        }
+const std::uint8_t* FrameWalk::Hold(std::int64_t position, std::int64_t count, std::int64_t& held) {
+    const std::int64_t wanted = std::min(position + count, size_);
+    if (position < start_ || position > end_) {
+        start_ = end_ = position; // not reached by the walk, which only moves on
     }
-    return End::Completed;
+    if (end_ < wanted) {
+        const std::int64_t keep = end_ - position;
+        std::memmove(buffer_.get(), buffer_.get() + (position - start_),
+                     static_cast<std::size_t>(keep));
+        start_ = position;
+        end_ = position + keep;
+        if (files_.Seek(file_, end_, SeekOrigin::Start) != end_) {
+            return nullptr;
+        }
+        const std::int64_t rc =
+            files_.Read(file_, buffer_.get() + keep, std::min(Capacity - keep, size_ - end_));
+        if (rc < 0) {
+            return nullptr;
+        }
+        end_ += rc;
+    }
+    held = std::min(end_ - position, count);
+    return buffer_.get() + (position - start_);
 }
 
-// The scan pass's own windows: each seeks and reads once, for what it does not hold yet.
-FrameWalk::End FrameWalk::RunSearched(const std::function<bool(const WalkStep&)>& visit) {
-    std::int64_t position = 0;
-    std::int64_t kept = 0;
-    while (position < size_) {
-        const std::int64_t readAt = position + kept;
-        if (files_.Seek(file_, readAt, SeekOrigin::Start) != readAt) {
-            return End::ReadFailed;
-        }
-        const std::int64_t rc = files_.Read(file_, buffer_.data() + kept, WindowSize - kept);
-        if (rc < 0) {
-            return End::ReadFailed;
-        }
-        const std::int64_t length = kept + rc;
+FrameWalk::End FrameWalk::Run(const std::function<bool(const WalkStep&)>& visit) {
+    for (std::int64_t position = 0; position < size_;) {
         WalkStep step;
         step.position = position;
-        step.data = buffer_.data();
-        step.length = length;
-        step.frame = dv::FindFrame(buffer_.data(), length);
-        step.recognised = step.frame >= 0;
-        const std::int64_t advance = step.frame >= 0 ? step.frame + FrameSize : FrameSize;
-        step.covered = std::min(advance, length);
-        if (!visit(step)) {
-            break;
+        step.data = Hold(position, searched_ ? WindowSize : FrameSize, step.length);
+        if (step.data == nullptr) {
+            return End::ReadFailed;
         }
-        kept = length > advance ? length - advance : 0;
-        if (kept > 0) {
-            std::memmove(buffer_.data(), buffer_.data() + advance, static_cast<std::size_t>(kept));
+        std::int64_t advance = FrameSize;
+        if (!searched_) { // frame i is the 144000 bytes at i * 144000, whatever they hold
+            step.frame = step.length == FrameSize ? 0 : -1;
+            step.recognised = step.frame == 0 && dv::IsFrameStart(step.data);
+        } else { // the scan pass's windows: two frames, yielding at most their first frame
+            step.frame = dv::FindFrame(step.data, step.length);
+            step.recognised = step.frame >= 0;
+            advance = step.frame >= 0 ? step.frame + FrameSize : FrameSize;
+        }
+        step.covered = std::min(advance, step.length);
+        if (!visit(step) || step.length == 0) {
+            break;
         }
         position += advance;
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // A file read the way a run reads it, through one fixed buffer, so that info and verify see
@@ -25,22 +26,27 @@ class FrameWalk {
 public:
     enum class End { Completed, ReadFailed };
 
-    FrameWalk(FileServices& files, FileHandle file, std::int64_t size, bool searched)
-        : files_(files), file_(file), size_(size), searched_(searched) {}
+    FrameWalk(FileServices& files, FileHandle file, std::int64_t size, bool searched);
 
     // Calls `visit` for every step in file order, until the end or until it returns false.
     End Run(const std::function<bool(const WalkStep&)>& visit);
 
 private:
-    End RunRaw(const std::function<bool(const WalkStep&)>& visit);
-    End RunSearched(const std::function<bool(const WalkStep&)>& visit);
+    // Makes the buffer hold the file from `position` on for at least `count` bytes, or to its
+    // end; the bytes from `position` on, or nullptr when a read failed.
+    const std::uint8_t* Hold(std::int64_t position, std::int64_t count, std::int64_t& held);
 
     FileServices& files_;
     FileHandle file_;
     std::int64_t size_;
     bool searched_;
-    // Beyond the window, room for the frame search's look ahead past its last offset.
-    std::array<std::uint8_t, dv::WindowSize + 2 * dv::BlockSize> buffer_{};
+    // Many windows' worth, read in large pieces: a window moves through it without a copy,
+    // and only its last bytes move to the front when it is read anew. Beyond that, room for
+    // the frame search's look ahead past its last offset.
+    static constexpr std::int64_t Capacity = 8 * dv::WindowSize;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::int64_t start_ = 0; // the file position of buffer_[0]
+    std::int64_t end_ = 0;   // the file position just past what buffer_ holds
 };
 
 // The size of an open file, -1 if it cannot be told.

@@ -74,6 +74,9 @@ void WriteText(const Proof& p) {
                     p.kind == Proof::Kind::Restore ? "restore" : "copy or in-place",
                     static_cast<long long>(p.frames));
     }
+    if (!p.lengthNote.empty()) {
+        std::printf("  %s\n", p.lengthNote.c_str());
+    }
 }
 
 int RunVerify(const VerifyOptions& o) {

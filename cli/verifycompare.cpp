@@ -239,6 +239,10 @@ Proof Verify(FileServices& files, const std::string& original, const std::string
             }
         } else if (restoreFits) {
             proof = prover.Restore();
+            proof.lengthNote = "RESULT (" + std::to_string(resultSize) +
+                               " bytes) is not as long as a copy or in-place result of ORIGINAL (" +
+                               std::to_string(originalSize) +
+                               " bytes), so it was checked as a restore result";
         } else {
             proof = LengthMismatch(originalSize, resultSize, raw);
         }

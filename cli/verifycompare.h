@@ -32,6 +32,7 @@ struct Proof {
     std::string where;       // the block kind (video, audio, header, ...), "outside frames",
                              // "block identifier" or "length"
     std::string message;     // the difference, as a sentence
+    std::string lengthNote;  // why it was held as a restore result, a copy's length not fitting
 };
 
 Proof Verify(FileServices& files, const std::string& original, const std::string& result);
