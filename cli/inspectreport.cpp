@@ -111,29 +111,41 @@ private:
 
     // Outside whole frames, every place whose first blocks could start a frame: a 525/60
     // frame, or, where at least a sequence's first six blocks fit, a damaged stretch as far
-    // as the blocks still follow the frame layout from there.
+    // as the blocks still follow the frame layout from there. The places the frame search
+    // has turned away are taken from it; only beyond its reach are they looked for here.
     void LookOutsideFrames(const WalkStep& step) {
         const std::int64_t outsideEnd = step.frame >= 0 ? step.frame : step.covered;
-        const std::int64_t last = std::min(outsideEnd - 1, step.length - 2 * BlockSize);
-        std::int64_t from = std::max<std::int64_t>(0, cursor_ - step.position);
-        for (std::int64_t c;
-             from <= last && (c = dv::NextFrameCandidate(step.data, from, last)) >= 0;) {
-            const std::uint8_t* start = step.data + c;
-            const std::int64_t available = step.length - c;
-            if (available >= dv::NtscFrameSize && dv::IsNtscFrameStart(start)) {
-                ++report_.ntscFrames;
-                from = c + dv::NtscFrameSize;
-            } else {
-                const int blocks = static_cast<int>(
-                    std::min<std::int64_t>(dv::BlocksPerFrame, available / BlockSize));
-                const dv::LayoutFit fit = dv::FitLayout(start, blocks);
-                if (fit.leading >= StretchBlocks) {
-                    AddStretch(step.position + c, step.position + c + fit.end * BlockSize);
-                }
-                from = c + std::max(1, fit.leading) * BlockSize;
+        for (int i = 0; i < step.rejectedCount && step.rejected[i] < outsideEnd; ++i) {
+            if (step.position + step.rejected[i] >= cursor_) {
+                Candidate(step, step.rejected[i]);
             }
-            cursor_ = step.position + from;
         }
+        const std::int64_t last = std::min(outsideEnd - 1, step.length - 2 * BlockSize);
+        std::int64_t from = std::max(step.searchedTo, cursor_ - step.position);
+        for (std::int64_t c;
+             from <= last && (c = dv::NextFrameCandidate(step.data, from, last)) >= 0;
+             from = cursor_ - step.position) {
+            Candidate(step, c);
+        }
+    }
+
+    void Candidate(const WalkStep& step, std::int64_t c) {
+        const std::uint8_t* start = step.data + c;
+        const std::int64_t available = step.length - c;
+        std::int64_t next = c + BlockSize;
+        if (available >= dv::NtscFrameSize && dv::IsNtscFrameStart(start)) {
+            ++report_.ntscFrames;
+            next = c + dv::NtscFrameSize;
+        } else {
+            const int blocks =
+                static_cast<int>(std::min<std::int64_t>(dv::BlocksPerFrame, available / BlockSize));
+            const dv::LayoutFit fit = dv::FitLayout(start, blocks);
+            if (fit.leading >= StretchBlocks) {
+                AddStretch(step.position + c, step.position + c + fit.end * BlockSize);
+            }
+            next = c + std::max(1, fit.leading) * BlockSize;
+        }
+        cursor_ = std::max(cursor_, step.position + next);
     }
 
     void AddStretch(std::int64_t start, std::int64_t end) {

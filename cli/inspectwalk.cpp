@@ -38,6 +38,15 @@ const std::uint8_t* FrameWalk::Hold(std::int64_t position, std::int64_t count, s
     return buffer_.get() + (position - start_);
 }
 
+void FrameWalk::Reject(void* walk, std::int64_t offset) {
+    auto* self = static_cast<FrameWalk*>(walk);
+    if (self->rejectedCount_ < MaxRejected) {
+        self->rejected_[self->rejectedCount_++] = offset;
+    } else {
+        self->rejectedOverflow_ = true;
+    }
+}
+
 FrameWalk::End FrameWalk::Run(const std::function<bool(const WalkStep&)>& visit) {
     for (std::int64_t position = 0; position < size_;) {
         WalkStep step;
@@ -51,8 +60,18 @@ FrameWalk::End FrameWalk::Run(const std::function<bool(const WalkStep&)>& visit)
             step.frame = step.length == FrameSize ? 0 : -1;
             step.recognised = step.frame == 0 && dv::IsFrameStart(step.data);
         } else { // the scan pass's windows: two frames, yielding at most their first frame
-            step.frame = dv::FindFrame(step.data, step.length);
+            rejectedCount_ = 0;
+            rejectedOverflow_ = false;
+            step.frame = dv::FindFrameNoting(step.data, step.length, Reject, this);
             step.recognised = step.frame >= 0;
+            if (!rejectedOverflow_) {
+                step.rejected = rejected_.data();
+                step.rejectedCount = rejectedCount_;
+                step.searchedTo = step.frame >= 0
+                                      ? step.frame
+                                      : std::max<std::int64_t>(
+                                            0, std::min(FrameSize, step.length - FrameSize) + 1);
+            }
             advance = step.frame >= 0 ? step.frame + FrameSize : FrameSize;
         }
         step.covered = std::min(advance, step.length);

@@ -20,6 +20,11 @@ struct WalkStep {
     std::int64_t frame = -1;            // offset in `data` of the step's whole frame, or -1
     bool recognised = false;            // whether that frame passes the frame test
     std::int64_t covered = 0;           // bytes from `position` that this step accounts for
+    // Offsets in `data`, in order, where the frame search found the first blocks of a frame
+    // but no whole one; every other offset below `searchedTo` is no such place.
+    const std::int64_t* rejected = nullptr;
+    int rejectedCount = 0;
+    std::int64_t searchedTo = 0;
 };
 
 class FrameWalk {
@@ -40,11 +45,17 @@ private:
     FileHandle file_;
     std::int64_t size_;
     bool searched_;
-    // Many windows' worth, read in large pieces: a window moves through it without a copy,
-    // and only its last bytes move to the front when it is read anew. Beyond that, room for
-    // the frame search's look ahead past its last offset.
-    static constexpr std::int64_t Capacity = 8 * dv::WindowSize;
+    // One window, as the scan pass holds it, the bytes of the next it already read moved to
+    // the front: a larger buffer reads no faster from the page cache and falls out of the
+    // processor's cache. Beyond it, room for the frame search's look ahead past its last
+    // offset.
+    static constexpr std::int64_t Capacity = dv::WindowSize;
     std::unique_ptr<std::uint8_t[]> buffer_;
+    static constexpr int MaxRejected = 1024; // more in one window: the search is not noted
+    std::array<std::int64_t, MaxRejected> rejected_{};
+    int rejectedCount_ = 0;
+    bool rejectedOverflow_ = false;
+    static void Reject(void* walk, std::int64_t offset);
     std::int64_t start_ = 0; // the file position of buffer_[0]
     std::int64_t end_ = 0;   // the file position just past what buffer_ holds
 };
