@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using testdv::BlockOffset;
@@ -160,6 +161,20 @@ TEST(FrameLayout, NtscFrameIsTenSequencesWithItsHeaderSaying60Fields) {
     // Its first blocks are what the frame search stops at.
     EXPECT_EQ(dv::NextFrameCandidate(frames.data(), 1, dv::FrameSize), dv::NtscFrameSize);
     EXPECT_EQ(dv::NextFrameCandidate(frames.data(), 5, 4), -1);
+}
+
+TEST(FrameLayout, SearchNotesThePlacesItTurnsAway) {
+    Bytes window(dv::WindowSize);
+    const Bytes frame = testdv::MakeFrame();
+    std::copy(frame.begin(), frame.begin() + 700 * dv::BlockSize, window.begin() + 1000);
+    std::copy(frame.begin(), frame.end(), window.begin() + 60000);
+    std::vector<std::int64_t> rejected;
+    const auto note = [](void* context, std::int64_t o) {
+        static_cast<std::vector<std::int64_t>*>(context)->push_back(o);
+    };
+    EXPECT_EQ(dv::FindFrameNoting(window.data(), dv::WindowSize, note, &rejected), 60000);
+    EXPECT_EQ(dv::FindFrame(window.data(), dv::WindowSize), 60000);
+    EXPECT_EQ(rejected, std::vector<std::int64_t>{1000});
 }
 
 } // namespace
