@@ -13,6 +13,16 @@ inline constexpr int BlocksPerFrame = BlocksPerSequence * SequencesPerFrame;
 inline constexpr std::int64_t FrameSize = BlocksPerFrame * BlockSize; // 144000
 inline constexpr std::int64_t WindowSize = 2 * FrameSize;             // 288000
 
+// A 525/60 (NTSC) frame has the same sequences, 10 of them. The run handles none, but a file
+// may hold some, and the user wants to know.
+inline constexpr int NtscSequencesPerFrame = 10;
+inline constexpr int NtscBlocksPerFrame = BlocksPerSequence * NtscSequencesPerFrame;
+inline constexpr std::int64_t NtscFrameSize = NtscBlocksPerFrame * BlockSize; // 120000
+
+// The header block's byte 3, bit 7 (DSF): set in a 625/50 frame, clear in a 525/60 one.
+inline constexpr int HeaderDsfByte = 3;
+inline constexpr std::uint8_t HeaderDsfBit = 0x80;
+
 // Section types carried in bits 7-5 of a block's first identifier byte.
 enum SectionType : std::uint8_t {
     SctHeader = 0,

@@ -2,38 +2,13 @@
 
 #include "engine/dvframe.h"
 #include "engine/dvlayout.h"
+#include "engine/packlayout.h"
 #include "engine/timecode.h"
 
 #include <array>
 
 namespace dv {
 namespace {
-
-// Subcode block: six sync blocks (SSYB) of 8 bytes from byte 3.
-constexpr int SsybStart = 3;
-constexpr int SsybSize = 8;
-constexpr int SsybsPerBlock = 6;
-constexpr int SsybId0 = 0;
-constexpr int SsybId1 = 1;
-constexpr int SsybParity = 2;
-constexpr int SsybPack = 3; // pack header, then PC1..PC4
-constexpr std::uint8_t SsybId0Value = 0x80;
-constexpr std::uint8_t SsybParityValue = 0xFF;
-
-// VAUX block: fifteen packs of 5 bytes from byte 3.
-constexpr int VauxPackStart = 3;
-constexpr int PackSize = 5;
-constexpr int PacksPerVauxBlock = 15;
-
-constexpr std::uint8_t PackTitleTimecode = 0x13;
-constexpr std::uint8_t PackSourceControl = 0x61;
-constexpr std::uint8_t PackNoInfo = 0xFF;
-
-// Source control PC2, bits 2-0: display select mode.
-constexpr int SourceControlDisplayByte = 2;
-constexpr std::uint8_t DisplayModeMask = 0x07;
-constexpr std::uint8_t DisplayMode4x3 = 0x00;
-constexpr std::uint8_t DisplayMode16x9 = 0x02;
 
 // The time code pack data PC1..PC4 (frames, seconds, minutes, hours) of a timecode text.
 // Groups are taken from the right, so three-digit hours (100 h and more) keep FF, SS and MM

@@ -53,6 +53,27 @@ bool IsFrameStart(const std::uint8_t* frame) {
     return true;
 }
 
+LayoutFit FitLayout(const std::uint8_t* start, int blocks) {
+    LayoutFit fit;
+    bool leading = true;
+    for (int i = 0; i < blocks && i < BlocksPerFrame; ++i) {
+        Word identifier;
+        std::memcpy(&identifier, start + i * BlockSize, sizeof identifier);
+        if ((identifier & IdentifierMask) == ExpectedIdentifiers[i]) {
+            fit.end = i + 1;
+            fit.leading += leading ? 1 : 0;
+        } else {
+            leading = false;
+        }
+    }
+    return fit;
+}
+
+bool IsNtscFrameStart(const std::uint8_t* frame) {
+    return (frame[HeaderDsfByte] & HeaderDsfBit) == 0 &&
+           FitLayout(frame, NtscBlocksPerFrame).leading == NtscBlocksPerFrame;
+}
+
 } // namespace dv
 
 bool IsFrameAt(std::int64_t offset) {

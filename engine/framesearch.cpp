@@ -41,11 +41,14 @@ int AvailableVariants(Variant* out, int capacity) {
 }
 
 std::int64_t FindFrameWith(NextCandidateFunction next, const std::uint8_t* window,
-                           std::int64_t length) {
+                           std::int64_t length, RejectedCandidate rejected, void* context) {
     const std::int64_t last = std::min(FrameSize, length - FrameSize);
     for (std::int64_t o = next(window, 0, last); o >= 0; o = next(window, o + 1, last)) {
         if (IsFrameStart(window + o)) {
             return o;
+        }
+        if (rejected != nullptr) {
+            rejected(context, o);
         }
     }
     return -1;
@@ -55,6 +58,15 @@ std::int64_t FindFrameWith(NextCandidateFunction next, const std::uint8_t* windo
 
 std::int64_t FindFrame(const std::uint8_t* window, std::int64_t length) {
     return prefilter::FindFrameWith(prefilter::FastestNext, window, length);
+}
+
+std::int64_t FindFrameNoting(const std::uint8_t* window, std::int64_t length,
+                             RejectedCandidate rejected, void* context) {
+    return prefilter::FindFrameWith(prefilter::FastestNext, window, length, rejected, context);
+}
+
+std::int64_t NextFrameCandidate(const std::uint8_t* window, std::int64_t from, std::int64_t last) {
+    return from > last ? -1 : prefilter::FastestNext(window, from, last);
 }
 
 std::int64_t FindFrameReference(const std::uint8_t* window, std::int64_t length) {

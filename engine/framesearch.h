@@ -10,6 +10,18 @@ namespace dv {
 // time, so a window of noise or dropout costs about as much as reading it.
 std::int64_t FindFrame(const std::uint8_t* window, std::int64_t length);
 
+// FindFrame, also handing `rejected` each offset, in order, that the quick look let through
+// but the frame test turned away: where something like a frame begins but no whole one.
+using RejectedCandidate = void (*)(void* context, std::int64_t offset);
+std::int64_t FindFrameNoting(const std::uint8_t* window, std::int64_t length,
+                             RejectedCandidate rejected, void* context);
+
+// The next offset o in from..last whose first two blocks could start a frame (the quick look
+// FindFrame takes before its full test); -1 if none. `window` holds at least
+// last + 2 * BlockSize bytes. What lies there may still be no whole frame: a frame cut short,
+// or a 525/60 one.
+std::int64_t NextFrameCandidate(const std::uint8_t* window, std::int64_t from, std::int64_t last);
+
 // The same, offset by offset with the full frame test: what FindFrame must always agree with.
 std::int64_t FindFrameReference(const std::uint8_t* window, std::int64_t length);
 

@@ -6,6 +6,7 @@
 // tests exactly these, so each offset it skips fails the full test too.
 
 #include "engine/dvlayout.h"
+#include "engine/framesearch.h"
 
 #include <cstdint>
 
@@ -50,8 +51,10 @@ struct Variant {
 };
 int AvailableVariants(Variant* out, int capacity);
 
-// FindFrame with a chosen variant.
+// FindFrame with a chosen variant; each candidate that fails the frame test goes to
+// `rejected`, if given.
 std::int64_t FindFrameWith(NextCandidateFunction next, const std::uint8_t* window,
-                           std::int64_t length);
+                           std::int64_t length, RejectedCandidate rejected = nullptr,
+                           void* context = nullptr);
 
 } // namespace dv::prefilter

@@ -37,3 +37,13 @@ std::string ExtractFilePath(std::string_view name) {
 std::string NameWithoutExt(std::string_view name) {
     return std::string(name.substr(0, ExtStart(name)));
 }
+
+bool IsRawDvName(std::string_view name) {
+    std::string ext = ExtractFileExt(name);
+    for (char& c : ext) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return ext == ".DV" || ext == ".DIF";
+}

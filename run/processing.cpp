@@ -19,16 +19,6 @@ constexpr Control OptionControls[] = {
     Control::RadioButtonARwide, Control::CheckBoxInplace,   Control::CheckBoxRestore,
 };
 
-bool IsRawDvName(const std::string& name) {
-    std::string ext = ExtractFileExt(name);
-    for (char& c : ext) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return ext == ".DV" || ext == ".DIF";
-}
-
 void DisableOptions(RunWindow& window) {
     for (Control control : OptionControls) {
         window.SetEnabled(control, false);

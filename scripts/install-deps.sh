@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
     qt6-translations-l10n # Qt's own Russian texts for the dialogs
     ffmpeg mediainfo
+    libcli11-dev nlohmann-json3-dev # reeltune-cli: its parser and its JSON
     xvfb xauth x11-apps xdotool # xdotool: the dialogs' screenshots
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils libxml2-utils debootstrap x11-utils # the .deb, its test, check-clean-install.sh

@@ -1,0 +1,140 @@
+#include "bench/inspectcases.h"
+
+#include "bench/headlesswindow.h"
+#include "bench/measure.h"
+#include "bench/references.h"
+#include "run/processing.h"
+#include "run/systemfileservices.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct ProgramRun {
+    double seconds = -1;
+    std::int64_t peakKiB = -1;
+};
+
+// The program to its end, its output discarded: wall seconds and its own peak resident size.
+ProgramRun Spawn(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    int status = -1;
+    rusage usage{};
+    ProgramRun run;
+    const double seconds = TimeSeconds([&] {
+        pid_t pid;
+        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+            ::wait4(pid, &status, 0, &usage);
+        }
+    });
+    posix_spawn_file_actions_destroy(&actions);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        run.seconds = seconds;
+        run.peakKiB = usage.ru_maxrss;
+    }
+    return run;
+}
+
+std::int64_t FileBytes(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+}
+
+struct InspectCase {
+    std::string name;
+    std::vector<std::string> argv;
+    std::vector<std::string> read; // the files the reference reads once each
+    double target;
+};
+
+Row Measure(const BenchSettings& s, const InspectCase& c) {
+    Row row;
+    row.name = c.name;
+    for (const std::string& file : c.read) {
+        row.bytes += FileBytes(file);
+        ReadLoop(file); // warm the page cache
+    }
+    row.reference = c.read.size() > 1 ? "plain read of both" : "plain read";
+    row.target = c.target;
+    std::vector<double> runs;
+    std::vector<double> ratios;
+    for (int i = 0; i <= s.runs; ++i) {
+        const ProgramRun run = Spawn(c.argv);
+        double reference = 0;
+        for (const std::string& file : c.read) {
+            reference += ReadLoop(file);
+        }
+        std::fprintf(stderr, "  %s: run %.3f s, %s %.3f s%s\n", c.name.c_str(), run.seconds,
+                     row.reference.c_str(), reference, i == 0 ? " (warm-up)" : "");
+        if (run.seconds < 0) {
+            std::fprintf(stderr, "  %s: the program failed\n", c.name.c_str());
+            row.seconds = 0;
+            return row;
+        }
+        row.peakKiB = std::max(row.peakKiB, run.peakKiB);
+        if (i > 0) {
+            runs.push_back(run.seconds);
+            ratios.push_back(run.seconds / reference);
+        }
+    }
+    row.seconds = Median(runs);
+    row.ratio = Median(ratios);
+    return row;
+}
+
+// The result of a copy run with timecode and 16:9, for verify to prove.
+bool FixedCopy(const std::string& input, const std::string& output) {
+    ::unlink(output.c_str());
+    HeadlessWindow window(input, output);
+    SystemFileServices files;
+    return ButtonStartClick(window, files, [&](const std::string&, bool) {
+               return output;
+           }).result == RunOutcome::Result::Completed;
+}
+
+} // namespace
+
+void MeasureInspectCases(const BenchSettings& s, const BenchData& full, std::vector<Row>& rows) {
+#if defined(REELTUNE_CLI_PATH)
+    const std::string cli = REELTUNE_CLI_PATH;
+    const std::string rawFixed = s.folder + "/verify.dv";
+    const std::string aviFixed = s.folder + "/verify.avi";
+    if (!FixedCopy(full.raw, rawFixed) || !FixedCopy(full.avi, aviFixed)) {
+        std::fprintf(stderr, "could not make the results verify proves\n");
+        return;
+    }
+    const InspectCase cases[] = {
+        {"info, raw DV", {cli, "info", full.raw}, {full.raw}, 1.5},
+        {"info, DV AVI", {cli, "info", full.avi}, {full.avi}, 1.5},
+        {"info, damaged stream", {cli, "info", full.damaged}, {full.damaged}, 1.5},
+        {"verify, copy of raw DV", {cli, "verify", full.raw, rawFixed}, {full.raw, rawFixed}, 2.5},
+        {"verify, copy of DV AVI", {cli, "verify", full.avi, aviFixed}, {full.avi, aviFixed}, 2.5},
+    };
+    for (const InspectCase& c : cases) {
+        rows.push_back(Measure(s, c));
+        std::fprintf(stderr, "measured: %s\n", c.name.c_str());
+    }
+    ::unlink(rawFixed.c_str());
+    ::unlink(aviFixed.c_str());
+#else
+    (void)s;
+    (void)full;
+    (void)rows;
+#endif
+}

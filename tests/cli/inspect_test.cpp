@@ -1,0 +1,439 @@
+// reeltune-cli info and verify, run as the program itself, on DV made by ffmpeg, on crafted
+// files and on results of real runs; what info reads is held against MediaInfo.
+
+#include "engine/dvframe.h"
+#include "engine/framerecognition.h"
+#include "engine/packlayout.h"
+#include "run/processing.h"
+#include "run/systemfileservices.h"
+#include "tests/support/dvbuilder.h"
+#include "tests/support/ffmpeg.h"
+#include "tests/support/scriptedwindow.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace {
+
+using nlohmann::json;
+using testdv::Capture;
+using testdv::Quoted;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t Frame = testdv::Frame;
+constexpr int EncodedFrames = 10;
+
+struct CliResult {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+// Frame starts as the frame test finds them, independently of the program under test.
+std::vector<std::size_t> FrameStarts(const Bytes& bytes) {
+    std::vector<std::size_t> starts;
+    for (std::size_t o = 0; o + Frame <= bytes.size();) {
+        if (dv::IsFrameStart(bytes.data() + o)) {
+            starts.push_back(o);
+            o += Frame;
+        } else {
+            ++o;
+        }
+    }
+    return starts;
+}
+
+class InspectTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new TempDir;
+        ASSERT_TRUE(Encode(folder->file("wide.dv"), "-aspect 16:9 -timecode 10:00:00:00 "
+                                                    "-metadata creation_time=2003-05-04T12:34:56"));
+        ASSERT_TRUE(Encode(folder->file("normal.dv"), "-aspect 4:3 -timecode 01:59:59:20"));
+        ASSERT_TRUE(Encode(folder->file("wide.avi"), "-aspect 16:9 -timecode 10:00:00:00"));
+    }
+    static void TearDownTestSuite() { delete folder; }
+
+    static bool Encode(const std::string& path, const std::string& options) {
+        const bool avi = path.size() > 4 && path.compare(path.size() - 4, 4, ".avi") == 0;
+        char duration[32];
+        std::snprintf(duration, sizeof duration, "%.5f", EncodedFrames / 25.0);
+        const std::string command =
+            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i "
+            "sine=frequency=440:sample_rate=48000 -map 0:v -map 1:a -t " +
+            std::string(duration) +
+            " -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -ar 48000 " + options + " -f " +
+            (avi ? "avi " : "dv ") + Quoted(path);
+        return std::system(command.c_str()) == 0;
+    }
+
+    static std::string MediaInfo(const std::string& path, const std::string& field) {
+        return Trimmed(Capture("mediainfo --Inform=" + Quoted(field) + " " + Quoted(path)));
+    }
+
+    CliResult Cli(const std::string& args) {
+        const std::string out = dir.file("cli.out");
+        const std::string err = dir.file("cli.err");
+        const std::string command = Quoted(REELTUNE_CLI) + " " + args + " >" + Quoted(out) + " 2>" +
+                                    Quoted(err) + " </dev/null";
+        const int status = std::system(command.c_str());
+        CliResult r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const Bytes o = testdv::ReadFile(out);
+        const Bytes e = testdv::ReadFile(err);
+        r.out.assign(o.begin(), o.end());
+        r.err.assign(e.begin(), e.end());
+        return r;
+    }
+
+    // info --json on one file: its object.
+    json Info(const std::string& path, const std::string& options = "") {
+        const CliResult r = Cli("info --json " + options + " " + Quoted(path));
+        EXPECT_EQ(r.code, 0) << r.err;
+        const json j = json::parse(r.out);
+        EXPECT_EQ(j["files"].size(), 1u);
+        return j["files"][0];
+    }
+
+    CliResult Verify(const std::string& original, const std::string& result) {
+        return Cli("verify --json " + Quoted(original) + " " + Quoted(result));
+    }
+
+    // A whole run of the window's passes, the output named by the test.
+    static RunOutcome Fix(const std::string& input, const std::string& output, PatchOptions options,
+                          bool restore = false, bool inPlace = false,
+                          const std::string& startTc = "10:00:00:00") {
+        ScriptedWindow w;
+        w.fileName = input;
+        w.tcCorrect = options.rewriteTimecode;
+        w.aspect = options.aspect;
+        w.startTC = startTc;
+        w.restore = restore;
+        w.inplace = inPlace;
+        SystemFileServices files;
+        return ButtonStartClick(w, files, [&](const std::string&, bool) { return output; });
+    }
+
+    std::string Source(const std::string& name) {
+        const std::string path = dir.file(name);
+        testdv::WriteFile(path, testdv::ReadFile(folder->file(name)));
+        return path;
+    }
+
+    static inline TempDir* folder = nullptr;
+    TempDir dir;
+};
+
+TEST_F(InspectTest, RawDvAgreesWithMediaInfo) {
+    for (const std::string name : {"wide.dv", "normal.dv"}) {
+        const std::string path = folder->file(name);
+        const json info = Info(path);
+        EXPECT_EQ(info["read"], "raw");
+        EXPECT_EQ(info["frames"], EncodedFrames) << name;
+        EXPECT_EQ(std::to_string(info["frames"].get<int>()), MediaInfo(path, "Video;%FrameCount%"));
+        EXPECT_EQ(info["timecode"]["first"], MediaInfo(path, "Video;%TimeCode_FirstFrame%"))
+            << name;
+        ASSERT_EQ(info["aspect"].size(), 1u) << name;
+        EXPECT_EQ(info["aspect"][0]["aspect"], MediaInfo(path, "Video;%DisplayAspectRatio/String%"))
+            << name;
+        EXPECT_EQ(info["timecodeBreakCount"], 0) << name;
+        EXPECT_EQ(info["bytesOutsideFrames"], 0) << name;
+        const std::string recorded = MediaInfo(path, "General;%Recorded_Date%");
+        const json first = info["recording"]["first"];
+        EXPECT_EQ(first["date"].get<std::string>() + " " + first["time"].get<std::string>(),
+                  recorded.substr(0, 19))
+            << name;
+    }
+    // 01:59:59:20 counts on across the hour.
+    EXPECT_EQ(Info(folder->file("normal.dv"))["timecode"]["last"], "02:00:00:04");
+    EXPECT_EQ(Info(folder->file("wide.dv"))["recording"]["first"]["date"], "2003-05-04");
+}
+
+TEST_F(InspectTest, AviAgreesWithMediaInfoBeforeAndAfterAFix) {
+    const std::string input = folder->file("wide.avi");
+    json info = Info(input);
+    EXPECT_EQ(info["read"], "searched");
+    EXPECT_EQ(std::to_string(info["frames"].get<int>()), MediaInfo(input, "Video;%FrameCount%"));
+    EXPECT_EQ(info["aspect"][0]["aspect"], MediaInfo(input, "Video;%DisplayAspectRatio/String%"));
+    // ffmpeg puts the timecode into the AVI's header, not into the frames' subcode: MediaInfo
+    // shows that one, and says so.
+    EXPECT_TRUE(info["timecode"]["first"].is_null());
+    EXPECT_NE(MediaInfo(input, "Video;%TimeCode_Source%"), "Subcode time code");
+    EXPECT_EQ(info["damagedStretchCount"], 0);
+    EXPECT_GT(info["bytesOutsideFrames"].get<long long>(), 0);
+
+    const std::string fixed = dir.file("fixed.avi");
+    ASSERT_EQ(
+        Fix(input, fixed, {true, AspectChoice::Normal4x3}, false, false, "01:02:03:04").result,
+        RunOutcome::Result::Completed);
+    info = Info(fixed);
+    EXPECT_EQ(MediaInfo(fixed, "Video;%TimeCode_Source%"), "Subcode time code");
+    EXPECT_EQ(info["timecode"]["first"], MediaInfo(fixed, "Video;%TimeCode_FirstFrame%"));
+    EXPECT_EQ(info["timecode"]["first"], "01:02:03:04");
+    EXPECT_EQ(info["timecode"]["last"], "01:02:03:13");
+    // The container still says 16:9; the frames' own flag shows as the original.
+    ASSERT_EQ(info["aspect"].size(), 1u);
+    EXPECT_EQ(info["aspect"][0]["aspect"],
+              MediaInfo(fixed, "Video;%DisplayAspectRatio_Original/String%"));
+    EXPECT_EQ(info["aspect"][0]["aspect"], "4:3");
+}
+
+// Synthetic frames with a timecode, an aspect and a recording date and time of their own.
+Bytes MakeFrame(std::uint8_t fill, const std::string& tc, AspectChoice aspect,
+                std::array<std::uint8_t, 3> date, std::array<std::uint8_t, 3> time) {
+    Bytes frame = testdv::MakeFrame(fill);
+    frame[dv::HeaderDsfByte] |= dv::HeaderDsfBit;
+    dv::PatchFrameBytes(frame.data(), tc, {true, aspect});
+    std::uint8_t* packs = frame.data() + testdv::BlockOffset(0, 4) + dv::VauxPackStart;
+    const std::uint8_t datePack[5] = {dv::PackRecordingDate, 0xFF, date[2], date[1], date[0]};
+    const std::uint8_t timePack[5] = {dv::PackRecordingTime, 0xFF, time[2], time[1], time[0]};
+    std::copy(datePack, datePack + 5, packs + dv::PackSize * 7);
+    std::copy(timePack, timePack + 5, packs + dv::PackSize * 8);
+    return frame;
+}
+
+void Append(Bytes& to, const Bytes& part, std::size_t count = SIZE_MAX) {
+    to.insert(to.end(), part.begin(), part.begin() + std::min(count, part.size()));
+}
+
+Bytes Garbage(std::size_t n) {
+    Bytes bytes(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(0x3C ^ (i * 31 + (i >> 7)));
+    }
+    return bytes;
+}
+
+struct Crafted {
+    Bytes bytes;
+    std::size_t cutAt = 0;
+    std::size_t frameAt[4] = {};
+};
+
+// Garbage, two frames, a frame cut short after 700 blocks, a frame whose timecode jumps, a
+// 525/60 frame, a frame recorded months later, garbage.
+Crafted MakeCrafted() {
+    Crafted c;
+    const std::array<std::uint8_t, 3> may4{0x03, 0x05, 0x04};
+    Append(c.bytes, Garbage(1000));
+    c.frameAt[0] = c.bytes.size();
+    Append(c.bytes, MakeFrame(1, "00:00:00:00", AspectChoice::Normal4x3, may4, {0x12, 0, 0}));
+    c.frameAt[1] = c.bytes.size();
+    Append(c.bytes, MakeFrame(2, "00:00:00:01", AspectChoice::Normal4x3, may4, {0x12, 0, 0}));
+    c.cutAt = c.bytes.size();
+    Append(c.bytes, MakeFrame(3, "00:00:00:02", AspectChoice::Normal4x3, may4, {0x12, 0, 0}),
+           700 * 80);
+    c.frameAt[2] = c.bytes.size();
+    Append(c.bytes, MakeFrame(4, "00:00:05:00", AspectChoice::Wide16x9, may4, {0x12, 0, 0x05}));
+    Bytes ntsc = MakeFrame(5, "00:00:05:01", AspectChoice::Wide16x9, may4, {0x12, 0, 0x05});
+    ntsc[dv::HeaderDsfByte] &= ~dv::HeaderDsfBit;
+    Append(c.bytes, ntsc, dv::NtscFrameSize);
+    c.frameAt[3] = c.bytes.size();
+    Append(c.bytes,
+           MakeFrame(6, "00:00:05:01", AspectChoice::Wide16x9, {0x04, 0x01, 0x01}, {0x00, 0, 0}));
+    Append(c.bytes, Garbage(500));
+    return c;
+}
+
+TEST_F(InspectTest, CraftedFileBreaksAspectRangesDamageAndDates) {
+    const Crafted c = MakeCrafted();
+    const std::string path = dir.file("crafted.bin");
+    testdv::WriteFile(path, c.bytes);
+    const json info = Info(path);
+    EXPECT_EQ(info["frames"], 4);
+    EXPECT_EQ(info["ntsc525Frames"], 1);
+    EXPECT_EQ(info["bytesOutsideFrames"], c.bytes.size() - 4 * Frame);
+    EXPECT_EQ(info["damagedStretches"],
+              json::parse("[{\"start\":" + std::to_string(c.cutAt) +
+                          ",\"end\":" + std::to_string(c.cutAt + 56000) + ",\"bytes\":56000}]"));
+    EXPECT_EQ(info["timecodeBreaks"],
+              json::parse("[{\"frame\":2,\"offset\":" + std::to_string(c.frameAt[2]) +
+                          ",\"expected\":\"00:00:00:02\",\"found\":\"00:00:05:00\"}]"));
+    EXPECT_EQ(info["aspect"], json::parse(R"([
+        {"firstFrame":0,"lastFrame":1,"aspect":"4:3","displayMode":0},
+        {"firstFrame":2,"lastFrame":3,"aspect":"16:9","displayMode":2}])"));
+    // Five seconds between frames 1 and 2 is no jump; frame 3 is months away.
+    EXPECT_EQ(info["recordingJumps"],
+              json::parse("[{\"frame\":3,\"offset\":" + std::to_string(c.frameAt[3]) +
+                          ",\"from\":\"2003-05-04 12:00:05\",\"to\":\"2004-01-01 00:00:00\","
+                          "\"seconds\":20865595}]"));
+    EXPECT_EQ(info["recording"]["last"]["date"], "2004-01-01");
+    EXPECT_EQ(info["frameTestFailureCount"], 0);
+
+    // The frames info counts are the frames a restore run salvages, and the rows say where.
+    const RunOutcome restored = Fix(path, dir.file("restored.dv"), {}, true);
+    EXPECT_EQ(restored.frames, 4);
+    const CliResult rows = Cli("info --frames " + Quoted(path));
+    ASSERT_EQ(rows.code, 0);
+    EXPECT_EQ(rows.out,
+              "file,frame,offset,timecode,aspect,display_mode,recording_date,"
+              "recording_time,frame_test\n\"" +
+                  path + "\",0," + std::to_string(c.frameAt[0]) +
+                  ",00:00:00:00,4:3,0,2003-05-04,12:00:00,pass\n\"" + path + "\",1," +
+                  std::to_string(c.frameAt[1]) + ",00:00:00:01,4:3,0,2003-05-04,12:00:00,pass\n\"" +
+                  path + "\",2," + std::to_string(c.frameAt[2]) +
+                  ",00:00:05:00,16:9,2,2003-05-04,12:00:05,pass\n\"" + path + "\",3," +
+                  std::to_string(c.frameAt[3]) + ",00:00:05:01,16:9,2,2004-01-01,00:00:00,pass\n");
+    EXPECT_NE(rows.err.find("damaged stretches:  1"), std::string::npos) << rows.err;
+}
+
+TEST_F(InspectTest, RawFileFramesThatFailTheFrameTest) {
+    Bytes bytes;
+    for (int i = 0; i < 4; ++i) {
+        Append(bytes, MakeFrame(static_cast<std::uint8_t>(i), FramesToTimecode(i),
+                                AspectChoice::Wide16x9, {0x03, 0x05, 0x04}, {0x12, 0, 0}));
+    }
+    bytes[2 * Frame + testdv::BlockOffset(5, 40) + dv::Id2] ^= 0x01; // a video block misnamed
+    Append(bytes, Garbage(1000));                                    // a partial last frame
+    const std::string path = dir.file("damaged.DV");
+    testdv::WriteFile(path, bytes);
+    const json info = Info(path, "--frames");
+    EXPECT_EQ(info["read"], "raw");
+    EXPECT_EQ(info["frames"], 4);
+    EXPECT_EQ(info["bytesOutsideFrames"], 1000);
+    EXPECT_EQ(info["frameTestFailures"], json::parse("[{\"frame\":2,\"offset\":288000}]"));
+    EXPECT_EQ(info["timecodeBreakCount"], 0); // the damaged frame's facts are still read
+    EXPECT_EQ(info["frameRows"][2]["frameTest"], "fail");
+    EXPECT_EQ(info["frameRows"][2]["timecode"], "00:00:00:02");
+    EXPECT_EQ(info["frameRows"][3]["offset"], 3 * Frame);
+    EXPECT_TRUE(info["ntsc525Frames"].is_null());
+}
+
+TEST_F(InspectTest, InfoExitCodes) {
+    const std::string good = folder->file("wide.dv");
+    CliResult r = Cli("info " + Quoted(good) + " " + Quoted(dir.file("missing.dv")) + " " +
+                      Quoted(dir.path()) + " " + Quoted(good));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_NE(r.err.find("missing.dv"), std::string::npos);
+    EXPECT_EQ(r.out.find(good), 0u);
+    EXPECT_NE(r.out.rfind(good), 0u); // the last file still ran
+    EXPECT_EQ(Cli("info " + Quoted(good)).code, 0);
+    for (const std::string bad : {"info", "info --frobnicate x.dv", "verify x.dv", "inf x.dv"}) {
+        r = Cli(bad);
+        EXPECT_EQ(r.code, 2) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+    }
+}
+
+TEST_F(InspectTest, VerifyProvesRealFixes) {
+    const std::string raw = Source("wide.dv");
+    const std::string avi = Source("wide.avi");
+    struct Case {
+        const char* name;
+        std::string input;
+        bool restore;
+        const char* kind;
+    };
+    const Crafted crafted = MakeCrafted();
+    const std::string damaged = dir.file("crafted.bin");
+    testdv::WriteFile(damaged, crafted.bytes);
+    const Case cases[] = {
+        {"copy of raw DV", raw, false, "copy"},
+        {"copy of AVI", avi, false, "copy"},
+        {"restore of a damaged stream", damaged, true, "restore"},
+    };
+    const PatchOptions both{true, AspectChoice::Normal4x3};
+    for (const Case& c : cases) {
+        const std::string output = dir.file(std::string("out_") + (c.restore ? "r.dv" : "c.bin"));
+        ASSERT_EQ(Fix(c.input, output, both, c.restore).result, RunOutcome::Result::Completed);
+        ASSERT_NE(testdv::ReadFile(output), testdv::ReadFile(c.input));
+        const CliResult r = Verify(c.input, output);
+        EXPECT_EQ(r.code, 0) << c.name << r.out;
+        const json j = json::parse(r.out);
+        EXPECT_EQ(j["proven"], true) << c.name;
+        EXPECT_EQ(j["kind"], c.kind) << c.name;
+    }
+    // In place, and a copy of a raw file with a partial last frame, which the copy drops.
+    Bytes withTail = testdv::ReadFile(raw);
+    Append(withTail, Garbage(777));
+    const std::string tailed = dir.file("tailed.dv");
+    testdv::WriteFile(tailed, withTail);
+    const std::string inPlace = dir.file("inplace.dv");
+    testdv::WriteFile(inPlace, withTail);
+    ASSERT_EQ(Fix(inPlace, "", both, false, true).result, RunOutcome::Result::Completed);
+    EXPECT_EQ(Verify(tailed, inPlace).code, 0);
+    const std::string copy = dir.file("copy.dv");
+    ASSERT_EQ(Fix(tailed, copy, both).result, RunOutcome::Result::Completed);
+    EXPECT_EQ(testdv::ReadFile(copy).size(), EncodedFrames * Frame);
+    EXPECT_EQ(Verify(tailed, copy).code, 0);
+}
+
+TEST_F(InspectTest, VerifyCatchesTheFirstDifference) {
+    const std::string raw = Source("wide.dv");
+    const std::string avi = Source("wide.avi");
+    const std::string rawFixed = dir.file("raw_fixed.dv");
+    const std::string aviFixed = dir.file("avi_fixed.avi");
+    ASSERT_EQ(Fix(raw, rawFixed, {true, AspectChoice::Normal4x3}).result,
+              RunOutcome::Result::Completed);
+    ASSERT_EQ(Fix(avi, aviFixed, {true, AspectChoice::Normal4x3}).result,
+              RunOutcome::Result::Completed);
+    const std::vector<std::size_t> aviFrames = FrameStarts(testdv::ReadFile(avi));
+    ASSERT_EQ(aviFrames.size(), static_cast<std::size_t>(EncodedFrames));
+    struct Case {
+        const char* name;
+        std::string original;
+        std::string fixed;
+        std::function<void(Bytes&)> change;
+        std::int64_t offset; // of the first difference in the result
+        std::int64_t frame;
+        const char* where;
+    };
+    const std::size_t video = 3 * Frame + testdv::BlockOffset(7, 20) + 41;
+    const std::size_t audio = 5 * Frame + testdv::BlockOffset(2, 6 + 16 * 4) + 9;
+    const std::size_t aviVideo = aviFrames[6] + testdv::BlockOffset(11, 149) + 79;
+    const std::size_t container = aviFrames[4] - 3;
+    const std::size_t header = 8 * Frame + testdv::BlockOffset(0, 0) + 40;
+    const Case cases[] = {
+        {"a video byte of raw DV", raw, rawFixed, [&](Bytes& b) { b[video] ^= 0x10; },
+         static_cast<std::int64_t>(video), 3, "video block"},
+        {"an audio byte of raw DV", raw, rawFixed, [&](Bytes& b) { b[audio] ^= 0x01; },
+         static_cast<std::int64_t>(audio), 5, "audio block"},
+        {"a header byte of raw DV", raw, rawFixed, [&](Bytes& b) { b[header] ^= 0x80; },
+         static_cast<std::int64_t>(header), 8, "header block"},
+        {"a video byte in AVI", avi, aviFixed, [&](Bytes& b) { b[aviVideo] ^= 0xFF; },
+         static_cast<std::int64_t>(aviVideo), 6, "video block"},
+        {"a container byte in AVI", avi, aviFixed, [&](Bytes& b) { b[container] ^= 0x01; },
+         static_cast<std::int64_t>(container), -1, "outside frames"},
+        {"a dropped frame of raw DV", raw, rawFixed,
+         [&](Bytes& b) { b.erase(b.begin() + 4 * Frame, b.begin() + 5 * Frame); }, -2, 4, nullptr},
+        {"a subcode block's identifier", raw, rawFixed,
+         [&](Bytes& b) { b[2 * Frame + testdv::BlockOffset(1, 2) + 1] ^= 0x01; },
+         static_cast<std::int64_t>(2 * Frame + testdv::BlockOffset(1, 2) + 1), 2,
+         "subcode block identifier"},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = testdv::ReadFile(c.fixed);
+        c.change(bytes);
+        const std::string changed = dir.file("changed.bin");
+        testdv::WriteFile(changed, bytes);
+        const CliResult r = Verify(c.original, changed);
+        EXPECT_EQ(r.code, 1) << c.name;
+        const json j = json::parse(r.out);
+        EXPECT_EQ(j["proven"], false) << c.name;
+        const json d = j["difference"];
+        EXPECT_EQ(d["frame"].is_null() ? -1 : d["frame"].get<std::int64_t>(), c.frame) << c.name;
+        if (c.where != nullptr) {
+            EXPECT_EQ(d["resultOffset"], c.offset) << c.name;
+            EXPECT_EQ(d["where"], c.where) << c.name;
+        }
+        // The human form names the same place.
+        const CliResult text = Cli("verify " + Quoted(c.original) + " " + Quoted(changed));
+        EXPECT_EQ(text.code, 1) << c.name;
+        EXPECT_EQ(text.out.find("NOT proven"), 0u) << text.out;
+    }
+}
+
+} // namespace
