@@ -27,7 +27,8 @@ struct RunOutcome {
 };
 
 // Chooses the output name of a copy or restore run, once the input is open: the window asks
-// in its save dialog; a front end without dialogs names the file itself.
+// in its save dialog; a front end without dialogs names the file itself. No file may be left
+// under the name chosen: the result takes it only at the end, and never replaces a file.
 using OutputChooser = std::function<std::string(const std::string& inputName, bool restore)>;
 
 // The Start button's click: starts a run and returns when it has completed, or, while a run

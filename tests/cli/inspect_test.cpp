@@ -123,7 +123,11 @@ protected:
         w.restore = restore;
         w.inplace = inPlace;
         SystemFileServices files;
-        return ButtonStartClick(w, files, [&](const std::string&, bool) { return output; });
+        // As the window's erase question answered OK: a run never replaces a file itself.
+        return ButtonStartClick(w, files, [&](const std::string&, bool) {
+            files.DeleteFile(output);
+            return output;
+        });
     }
 
     std::string Source(const std::string& name) {
