@@ -1,0 +1,54 @@
+#include "cli/fixoptions.h"
+
+#include "run/filenames.h"
+#include "run/outputname.h"
+
+bool IsStrictTimecode(const std::string& text) {
+    constexpr std::string_view Mask = "00:00:00:00";
+    if (text.size() != Mask.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < Mask.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (Mask[i] == ':' ? text[i] != ':' : !digit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* ModeName(const FixOptions& options) {
+    return options.inPlace ? "in place" : options.restore ? "restore" : "copy";
+}
+
+const char* AspectName(AspectChoice aspect) {
+    switch (aspect) {
+    case AspectChoice::Normal4x3:
+        return "4:3";
+    case AspectChoice::Wide16x9:
+        return "16:9";
+    case AspectChoice::Unchanged:
+        break;
+    }
+    return "keep";
+}
+
+std::string OutputNameFor(const FixOptions& options, const std::string& input) {
+    if (options.inPlace) {
+        return {};
+    }
+    if (!options.output.empty()) {
+        return options.output;
+    }
+    const std::string name = DefaultOutputName(input, options.restore);
+    if (options.outputDir.empty()) {
+        return name;
+    }
+    const char last = options.outputDir.back();
+    const bool separated = last == '/'
+#ifdef _WIN32
+                           || last == '\\' || last == ':'
+#endif
+        ;
+    return options.outputDir + (separated ? "" : "/") + ExtractFileName(name);
+}

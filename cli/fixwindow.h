@@ -1,0 +1,68 @@
+#pragma once
+
+#include "cli/console.h"
+#include "cli/fixoptions.h"
+#include "run/runwindow.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A frame of a raw file that failed the frame test: patched and written all the same.
+struct BadFrame {
+    std::int64_t frame;
+    std::int64_t offset;
+};
+
+// The main window without a screen, for one file: its controls read from the command line,
+// its progress shown by the console, and a stop request from outside taken as a close of the
+// window, so that the run stops after its step and cleans up exactly as when the window is
+// closed. It asks nothing: the output is chosen before the run, bad frames are listed.
+class FixWindow final : public RunWindow {
+public:
+    FixWindow(const FixOptions& options, std::string input, Console& console);
+
+    // What the run said and did.
+    const std::string& errorText() const { return errorText_; }
+    const std::vector<BadFrame>& badFrames() const { return badFrames_; }
+    std::int64_t badFrameCount() const { return badFrameCount_; }
+    std::int64_t position() const { return position_; }
+    // The run ended on a stop request: the files after this one are not to be started.
+    bool terminated() const { return terminated_; }
+
+    std::string EditFileNameText() override { return input_; }
+    std::string MaskEditStartTCText() override;
+    bool CheckBoxTCcorrectChecked() override { return !options_.timecode.empty(); }
+    AspectChoice AspectRadioChoice() override { return options_.aspect; }
+    bool CheckBoxInplaceChecked() override { return options_.inPlace; }
+    bool CheckBoxRestoreChecked() override { return options_.restore; }
+    void SetEnabled(Control, bool) override {}
+    void SetButtonStartCaption(std::string_view) override {}
+    RunState ButtonStartTag() override { return tag_; }
+    void SetButtonStartTag(RunState state) override { tag_ = state; }
+    // The run reaches the save dialog only through the window's own chooser, never here.
+    void SetSaveDialogFileName(const std::string&) override {}
+    void SetSaveDialogInitialDir(const std::string&) override {}
+    bool ExecuteSaveDialog() override { return false; }
+    std::string SaveDialogFileName() override { return {}; }
+    bool WarningOkCancel(std::string_view) override { return false; }
+    void Error(std::string_view text) override { errorText_ = text; }
+    void FrameTestFailed(std::int64_t frame, std::int64_t offset) override;
+    void SetLabelFrameNum(std::string_view) override {}
+    void SetProgressBarVisible(bool) override {}
+    void SetProgressBarPosition(std::int64_t) override {}
+    void StepFinished(std::int64_t position, std::int64_t size, std::int64_t frames) override;
+    void ProcessMessages() override;
+    void Terminate() override { terminated_ = true; }
+
+private:
+    const FixOptions& options_;
+    std::string input_;
+    Console& console_;
+    RunState tag_ = rsIdle;
+    std::string errorText_;
+    std::vector<BadFrame> badFrames_; // kept for the JSON only
+    std::int64_t badFrameCount_ = 0;
+    std::int64_t position_ = 0;
+    bool terminated_ = false;
+};
