@@ -41,10 +41,9 @@ std::string ShortName(const std::string& name) {
 } // namespace
 
 Console::Console(bool quiet, bool progressLines)
-    : quiet_(quiet),
-      progress_(progressLines                    ? Progress::Lines
-                : !quiet && StderrIsTerminal() ? Progress::Terminal
-                                                 : Progress::None) {}
+    : quiet_(quiet), progress_(progressLines                  ? Progress::Lines
+                               : !quiet && StderrIsTerminal() ? Progress::Terminal
+                                                              : Progress::None) {}
 
 void Console::Print(std::string_view text) {
     ClearLine();
@@ -116,10 +115,9 @@ void Console::Draw(std::int64_t position, std::int64_t size, std::int64_t frames
     if (secondsLeft >= 0) {
         std::snprintf(left, sizeof left, "%lld:%02lld", secondsLeft / 60, secondsLeft % 60);
     }
-    length = std::snprintf(line, sizeof line,
-                           "\r[%d/%d] %s  %3d%%  %lld frames  %.1f MB/s  %s left", index_, count_,
-                           shortName_.c_str(), percent, static_cast<long long>(frames),
-                           megabytesPerSecond, left);
+    length = std::snprintf(
+        line, sizeof line, "\r[%d/%d] %s  %3d%%  %lld frames  %.1f MB/s  %s left", index_, count_,
+        shortName_.c_str(), percent, static_cast<long long>(frames), megabytesPerSecond, left);
     length = std::clamp(length, 0, static_cast<int>(sizeof line) - 1);
     std::fwrite(line, 1, static_cast<std::size_t>(length), stderr);
     // Spaces over what a longer line before left on screen.

@@ -39,7 +39,7 @@ void ReportLine(Console& console, const FixOptions& options, const FixResult& r)
 }
 
 nlohmann::ordered_json FixJson(const FixOptions& options, const std::vector<FixResult>& results,
-                       int exitCode) {
+                               int exitCode) {
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
     for (const FixResult& r : results) {
         nlohmann::ordered_json badFrames = nlohmann::ordered_json::array();

@@ -12,4 +12,4 @@ void ReportLine(Console& console, const FixOptions& options, const FixResult& re
 
 // The whole command as one JSON document.
 nlohmann::ordered_json FixJson(const FixOptions& options, const std::vector<FixResult>& results,
-                       int exitCode);
+                               int exitCode);

@@ -20,9 +20,8 @@ constexpr std::string_view InputOpenFailed = "Не удалось открыть
 // Why a name that FileServices does not take as a regular file cannot be an input.
 std::string InputProblem(const std::string& input) {
     std::error_code error;
-    const auto status =
-        std::filesystem::status(std::filesystem::path(std::u8string(input.begin(), input.end())),
-                                error);
+    const auto status = std::filesystem::status(
+        std::filesystem::path(std::u8string(input.begin(), input.end())), error);
     if (!std::filesystem::exists(status)) {
         return "no such file";
     }
@@ -46,8 +45,9 @@ std::string FailureText(const RunOutcome& outcome, const FixOptions& options,
         }
         return "cannot create " + output;
     case Result::ReadFailed:
-        return "cannot read " + input + (options.inPlace ? "; the frames done so far stay changed"
-                                                         : "; " + output + " keeps what was written");
+        return "cannot read " + input +
+               (options.inPlace ? "; the frames done so far stay changed"
+                                : "; " + output + " keeps what was written");
     case Result::WriteFailed:
         return "cannot write " + (options.inPlace ? input + "; the frames done so far stay changed"
                                                   : output + "; it was deleted");
@@ -60,8 +60,8 @@ std::string FailureText(const RunOutcome& outcome, const FixOptions& options,
 
 // An existing output is replaced only with --force, and never when it is the input itself.
 // Checked before anything is opened, so a refused file is left as it was.
-std::string OutputRefusal(FileServices& files, const FixOptions& options,
-                          const std::string& input, const std::string& output) {
+std::string OutputRefusal(FileServices& files, const FixOptions& options, const std::string& input,
+                          const std::string& output) {
     if (options.inPlace || !files.FileExists(output)) {
         return {};
     }
