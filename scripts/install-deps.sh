@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make git
     libgtest-dev
+    libcli11-dev nlohmann-json3-dev # reeltune-cli's parser and its JSON, header-only
     qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
     qt6-translations-l10n # Qt's own Russian texts for the dialogs
     ffmpeg mediainfo
@@ -16,6 +17,7 @@ packages=(
     lintian appstream # Debian's and the software centres' checks of the .deb
     g++-mingw-w64-x86-64 googletest wine wine64 # the core's tests built for Windows, run under wine
     fonts-wine # the Windows window under wine: its own MS Sans Serif and the title bar's symbols
+    unzip man-db # the Windows zip's check; the man page's check (man --warnings, lexgrog)
 )
 
 missing=()

@@ -104,6 +104,9 @@ std::vector<std::string> CliRun::errLines() const {
     std::vector<std::string> lines;
     std::istringstream in(err);
     for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') { // Windows' text mode
+            line.pop_back();
+        }
         lines.push_back(line);
     }
     return lines;

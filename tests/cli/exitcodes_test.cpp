@@ -105,7 +105,9 @@ TEST_F(ExitCodesTest, HelpAndVersionGoToStdout) {
                                "--output-dir", "--force", "--json", "--progress", "--quiet"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
-    EXPECT_EQ(Cli({"--version"}).out, std::string("reeltune-cli ") + REELTUNE_VERSION + "\n");
+    std::string version = Cli({"--version"}).out;
+    std::erase(version, '\r');
+    EXPECT_EQ(version, std::string("reeltune-cli ") + REELTUNE_VERSION + "\n");
 }
 
 // A folder, a FIFO or a device is no input: each fails with a message, the real file runs.

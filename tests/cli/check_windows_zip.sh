@@ -1,0 +1,25 @@
+#!/bin/sh
+# check_windows_zip.sh ZIP VERSION WINE_RUN PREFIX: the Windows zip holds reeltune-cli.exe and
+# no DLL, and the program runs from the folder it is unpacked to, under wine.
+set -eu
+zip=$1 version=$2 wine_run=$3 prefix=$4
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+unzip -q "$zip" -d "$folder"
+listing=$(cd "$folder" && find . -type f | sort)
+echo "$listing"
+echo "$listing" | grep -q '/reeltune-cli\.exe$' || { echo "no reeltune-cli.exe in $zip"; exit 1; }
+if echo "$listing" | grep -qi '\.dll$'; then
+    echo "DLLs in $zip"
+    exit 1
+fi
+program=$(cd "$folder" && find . -name reeltune-cli.exe)
+# Nothing but the system's DLLs may be imported: no compiler runtime is there to be found.
+if x86_64-w64-mingw32-objdump -p "$folder/$program" | grep 'DLL Name' |
+    grep -vi -e kernel32 -e msvcrt -e 'api-ms-win' -e advapi32 -e user32 -e ntdll -e shell32; then
+    echo "reeltune-cli.exe needs a DLL that Windows does not have"
+    exit 1
+fi
+out=$(cd "$folder" && "$wine_run" "$prefix" "$program" --version | tr -d '\r')
+echo "$out"
+[ "$out" = "reeltune-cli $version" ]
