@@ -1,6 +1,7 @@
 #include "bench/cases.h"
 
 #include "bench/allocationcount.h"
+#include "bench/clicases.h"
 #include "bench/flushedcopy.h"
 #include "bench/headlesswindow.h"
 #include "bench/inspectcases.h"
@@ -225,6 +226,7 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
     MeasureTools(settings, full, rows.front().seconds, rows);
     rows.push_back(MeasureFlushedCopy(settings, full));
     MeasureInspectCases(settings, full, rows);
+    MeasureCliCases(settings, full, rows);
     if (!settings.windowProgram.empty()) {
         MeasureWindow(settings, full, "offscreen", rows);
         if (settings.xvfb) {
