@@ -104,7 +104,10 @@ TEST_F(FixTest, BadFramesAreListedAndTheReportHasEveryFile) {
 TEST_F(FixTest, ProgressLinesOnlyWhenAskedAndQuietShowsOnlyFailures) {
     Write("clip.dv", Clip("dv"));
     const CliRun plain = Cli({"fix", "clip.dv"});
-    EXPECT_EQ(plain.err.find('\r'), std::string::npos) << "redrawn on a stderr that is no terminal";
+    // A carriage return of its own (not Windows' line end) would start a redrawn line.
+    const std::size_t redraw = plain.err.find('\r');
+    EXPECT_TRUE(redraw == std::string::npos || plain.err.substr(redraw, 2) == "\r\n")
+        << "redrawn on a stderr that is no terminal";
     EXPECT_EQ(plain.errLines().size(), 1u) << plain.err;
 
     const CliRun progress = Cli({"fix", "--force", "--progress", "clip.dv"});
