@@ -29,6 +29,8 @@ struct ChildRun {
 
 // reeltune-cli fix with the benchmark's options (timecode from 10:00:00:00, 16:9), its
 // messages discarded; the wall-clock time from start to end, and its peak resident memory.
+// The kernel counts in that peak the memory of this process at the spawn, before the child's
+// exec: so this process's own peak is reset first, and the figure is an upper bound.
 ChildRun RunCliFix(const std::string& input, const std::string& output) {
     std::vector<std::string> argv = {REELTUNE_CLI_PROGRAM,
                                      "fix",
@@ -51,6 +53,7 @@ ChildRun RunCliFix(const std::string& input, const std::string& output) {
     ChildRun run;
     int status = -1;
     struct rusage usage {};
+    ResetPeakResident();
     const double seconds = TimeSeconds([&] {
         pid_t pid;
         if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
@@ -88,12 +91,26 @@ void MeasureCliCases(const BenchSettings& s, const BenchData& full, std::vector<
     struct stat info {};
     row.bytes = ::stat(full.raw.c_str(), &info) == 0 ? info.st_size : 0;
     ::sync();
-    // The first pair warms the page cache for the output and is not counted.
+    // The first pair warms the page cache for the output and is not counted. The order
+    // alternates, so that neither side always meets the other's writeback.
     for (int i = 0; i <= s.runs; ++i) {
-        ::unlink(out.c_str());
-        const ChildRun c = RunCliFix(full.raw, out);
-        ::unlink(out.c_str());
-        const double headless = RunHeadless(full.raw, out);
+        ChildRun c;
+        double headless = 0;
+        const auto timeCli = [&] {
+            ::unlink(out.c_str());
+            c = RunCliFix(full.raw, out);
+        };
+        const auto timeHeadless = [&] {
+            ::unlink(out.c_str());
+            headless = RunHeadless(full.raw, out);
+        };
+        if (i % 2 == 0) {
+            timeCli();
+            timeHeadless();
+        } else {
+            timeHeadless();
+            timeCli();
+        }
         std::fprintf(stderr, "  reeltune-cli fix: %.3f s, headless %.3f s%s\n", c.seconds, headless,
                      i == 0 ? " (warm-up)" : "");
         if (c.seconds < 0) {
