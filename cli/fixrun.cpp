@@ -1,5 +1,6 @@
 #include "cli/fixrun.h"
 
+#include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/fixreport.h"
 #include "cli/jsonout.h"
@@ -7,14 +8,13 @@
 #include "run/stopsignals.h"
 #include "run/systemfileservices.h"
 
-#include "cli/commands.h"
-
 #include <chrono>
 #include <filesystem>
 
 namespace {
 
-// The run's own texts for its error dialogs, as the window shows them.
+// The run's text for an input it could not open, as the window shows it: the only way to tell
+// that failure from a failed create of the output.
 constexpr std::string_view InputOpenFailed = "Не удалось открыть входной файл";
 
 // Why a name that FileServices does not take as a regular file cannot be an input.

@@ -7,6 +7,7 @@
 #include "ui/MainUnit.h"
 #include "ui/filedialogs.h"
 #include "ui/maskedit.h"
+#include "ui/startbutton.h"
 
 #include <QApplication>
 #include <QCheckBox>
