@@ -1,6 +1,9 @@
 # The Windows programs as one zip (cpack, or the `package` target, of a Windows build): every
-# program installed lands at the zip's top, the system's own DLLs being all they need.
-install(TARGETS reeltune-cli RUNTIME DESTINATION .)
+# program installed (reeltune-cli here, the window in win32/) lands at the zip's top, the
+# system's own DLLs being all they need.
+if(TARGET reeltune-cli)
+    install(TARGETS reeltune-cli RUNTIME DESTINATION .)
+endif()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME reeltune)
