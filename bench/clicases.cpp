@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <string>
 
-#ifdef REELTUNE_CLI_PROGRAM
+#ifdef REELTUNE_CLI_PATH
 namespace {
 
 constexpr double CliTarget = 1.03;
@@ -32,7 +32,7 @@ struct ChildRun {
 // The kernel counts in that peak the memory of this process at the spawn, before the child's
 // exec: so this process's own peak is reset first, and the figure is an upper bound.
 ChildRun RunCliFix(const std::string& input, const std::string& output) {
-    std::vector<std::string> argv = {REELTUNE_CLI_PROGRAM,
+    std::vector<std::string> argv = {REELTUNE_CLI_PATH,
                                      "fix",
                                      "--timecode",
                                      "10:00:00:00",
@@ -78,7 +78,7 @@ double RunHeadless(const std::string& input, const std::string& output) {
 #endif
 
 void MeasureCliCases(const BenchSettings& s, const BenchData& full, std::vector<Row>& rows) {
-#ifndef REELTUNE_CLI_PROGRAM
+#ifndef REELTUNE_CLI_PATH
     (void)s, (void)full, (void)rows; // built without reeltune-cli
 #else
     const std::string out = s.folder + "/cli.dv";
