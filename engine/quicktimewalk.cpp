@@ -373,6 +373,12 @@ private:
                 return Malformed("the timecode track's sample lies outside the media data",
                                  at < 0 ? 0 : at);
             }
+            // Two tracks sharing a sample would each set it at their own rate.
+            for (const ContainerField& other : report_.fields) {
+                if (other.offset < at + TimecodeSampleSize && at < other.offset + other.length) {
+                    return Malformed("two timecode tracks share their sample", at);
+                }
+            }
             std::uint8_t bytes[TimecodeSampleSize];
             if (!Read(at, bytes, sizeof bytes)) {
                 return false;
