@@ -145,6 +145,16 @@ bool WithinContainerField(const ContainerReport& report, std::int64_t offset, st
     });
 }
 
+bool FieldAgreesWithFrames(const ContainerField& field, AspectChoice framesAspect,
+                           std::string_view firstFrameTimecode) {
+    if (IsAspectField(field.kind)) {
+        return framesAspect == AspectChoice::Unchanged || field.aspect == framesAspect;
+    }
+    return firstFrameTimecode.empty() ||
+           (!field.timecode.empty() &&
+            TimecodeToFrames(field.timecode) == TimecodeToFrames(firstFrameTimecode));
+}
+
 std::string_view FieldName(FieldKind kind) {
     switch (kind) {
     case FieldKind::AviFrameAspect:

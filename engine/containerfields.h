@@ -87,6 +87,12 @@ ContainerChanges ApplyContainerFields(ByteSource& source, ByteSink& sink,
 bool WithinContainerField(const ContainerReport& report, std::int64_t offset,
                           std::int64_t length = 1);
 
+// Whether a field says what the frames say: an aspect field the frames' display aspect, a
+// timecode field the first frame's timecode HH:MM:SS:FF. A field that says nothing readable
+// disagrees; frames that say nothing (Unchanged, an empty timecode) leave every field agreeing.
+bool FieldAgreesWithFrames(const ContainerField& field, AspectChoice framesAspect,
+                           std::string_view firstFrameTimecode);
+
 // A short English name of the field, for reports: "AVI vprp frame aspect", ...
 std::string_view FieldName(FieldKind kind);
 std::string_view ContainerStatusName(ContainerStatus status);

@@ -52,8 +52,8 @@ public:
                 return;
             }
             const std::int64_t next = ChunkEnd(at, Le32(head + 4), size, "RIFF");
-            if (next < 0 ||
-                !List(at + sizeof head, at + ChunkHeaderSize + Le32(head + 4), 1, form)) {
+            if (next < 0 || !List(at + ChunkHeaderSize + ListTypeSize,
+                                  at + ChunkHeaderSize + Le32(head + 4), 1, form)) {
                 return;
             }
             at = next;
@@ -67,9 +67,7 @@ private:
     std::int64_t ChunkEnd(std::int64_t at, std::uint32_t dataSize, std::int64_t end,
                           const std::string& id) {
         if (dataSize > end - at - ChunkHeaderSize) {
-            Malformed("chunk '" + id + "' runs past the end of its " +
-                          (at == 0 || end == source_.Size() ? "file" : "list"),
-                      at);
+            Malformed("chunk '" + id + "' runs past the end of its list or the file", at);
             return -1;
         }
         const std::int64_t dataEnd = at + ChunkHeaderSize + dataSize;

@@ -401,6 +401,20 @@ TEST(ContainerFields, NoContainerNoFields) {
     }
 }
 
+TEST(ContainerFields, AgreementWithTheFrames) {
+    const ContainerReport report = Read(Mov()); // 4:3, 09:00:00:00
+    const ContainerField& pasp = report.fields[0];
+    const ContainerField& tmcd = report.fields[4];
+    EXPECT_TRUE(FieldAgreesWithFrames(pasp, AspectChoice::Normal4x3, "10:00:00:00"));
+    EXPECT_FALSE(FieldAgreesWithFrames(pasp, AspectChoice::Wide16x9, "09:00:00:00"));
+    EXPECT_TRUE(FieldAgreesWithFrames(pasp, AspectChoice::Unchanged, ""));
+    EXPECT_TRUE(FieldAgreesWithFrames(tmcd, AspectChoice::Wide16x9, "09:00:00:00"));
+    EXPECT_FALSE(FieldAgreesWithFrames(tmcd, AspectChoice::Normal4x3, "09:00:00:01"));
+    ContainerField unreadable = tmcd;
+    unreadable.timecode.clear();
+    EXPECT_FALSE(FieldAgreesWithFrames(unreadable, AspectChoice::Normal4x3, "09:00:00:00"));
+}
+
 TEST(ContainerFields, WithinContainerFieldAcceptsOnlyTheFieldsBytes) {
     ContainerReport report;
     ContainerField field;
