@@ -18,7 +18,7 @@ std::string CodeText(std::uint32_t code) {
 }
 
 AspectChoice DisplayAspectOf(std::uint64_t width, std::uint64_t height) {
-    // Sizes stay below 2^33 (16.16 values, or products of two 32-bit numbers are not passed).
+    // At most 2^48 (a 32-bit pixel spacing times a 16-bit width): times 16 still fits.
     if (width == 0 || height == 0) {
         return AspectChoice::Unchanged;
     }
@@ -35,13 +35,12 @@ std::string FrameNumberText(std::uint64_t frame, std::uint32_t rate) {
     if (rate == 0) {
         return {};
     }
+    // Frame numbers come from 32-bit samples, so the hours fit an unsigned.
     const std::uint64_t seconds = frame / rate;
     char text[40];
-    std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu:%02llu",
-                  static_cast<unsigned long long>(seconds / 3600),
-                  static_cast<unsigned long long>(seconds / 60 % 60),
-                  static_cast<unsigned long long>(seconds % 60),
-                  static_cast<unsigned long long>(frame % rate));
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u:%02u", static_cast<unsigned>(seconds / 3600),
+                  static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60),
+                  static_cast<unsigned>(frame % rate));
     return text;
 }
 
