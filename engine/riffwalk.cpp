@@ -51,6 +51,10 @@ public:
                 Malformed("bytes after the last RIFF part", at);
                 return;
             }
+            if (Le32(head + 4) < ListTypeSize) {
+                Malformed("a RIFF part too short for its type", at);
+                return;
+            }
             const std::int64_t next = ChunkEnd(at, Le32(head + 4), size, "RIFF");
             if (next < 0 || !List(at + ChunkHeaderSize + ListTypeSize,
                                   at + ChunkHeaderSize + Le32(head + 4), 1, form)) {
