@@ -53,8 +53,8 @@ std::array<std::uint8_t, 4> TimecodePackData(std::string_view tc) {
     return data;
 }
 
-// The SSYBs that carry the title time code: 3 and 5 where DV players and MediaInfo read it,
-// and 0, where ffmpeg reads it, on request.
+// The SSYBs that carry the title time code: 3 and 5 (MediaInfo reads it there), and on
+// request 0, the only one ffmpeg reads.
 constexpr bool CarriesTimecode(int ssyb, bool inSsyb0) {
     return ssyb == 3 || ssyb == 5 || (inSsyb0 && ssyb == 0);
 }
