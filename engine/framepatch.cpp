@@ -28,14 +28,21 @@ std::array<std::uint8_t, 4> TimecodePackData(std::string_view tc) {
     return data;
 }
 
-void RewriteSubcode(std::uint8_t* block, const std::array<std::uint8_t, 4>& timecode) {
+// The SSYBs that carry the title time code: 3 and 5 (MediaInfo reads it there), and on
+// request 0, the only one ffmpeg reads.
+constexpr bool CarriesTimecode(int ssyb, bool inSsyb0) {
+    return ssyb == 3 || ssyb == 5 || (inSsyb0 && ssyb == 0);
+}
+
+void RewriteSubcode(std::uint8_t* block, const std::array<std::uint8_t, 4>& timecode,
+                    bool inSsyb0) {
     for (int j = 0; j < SsybsPerBlock; ++j) {
         std::uint8_t* ssyb = block + SsybStart + SsybSize * j;
         ssyb[SsybId0] = SsybId0Value;
         ssyb[SsybId1] = static_cast<std::uint8_t>(block[Id2] * SsybsPerBlock + j);
         ssyb[SsybParity] = SsybParityValue;
         std::uint8_t* pack = ssyb + SsybPack;
-        if (j == 3 || j == 5) {
+        if (CarriesTimecode(j, inSsyb0)) {
             pack[0] = PackTitleTimecode;
             for (std::size_t i = 0; i < timecode.size(); ++i) {
                 pack[1 + i] = timecode[i];
@@ -62,6 +69,7 @@ void SetDisplayMode(std::uint8_t* block, std::uint8_t mode) {
 struct Patch {
     Patch(std::string_view tc, const PatchOptions& options)
         : timecode(TimecodePackData(tc)), rewriteTimecode(options.rewriteTimecode),
+          timecodeInSsyb0(options.timecodeInSsyb0),
           setAspect(options.aspect != AspectChoice::Unchanged),
           mode(options.aspect == AspectChoice::Wide16x9 ? DisplayMode16x9 : DisplayMode4x3) {}
 
@@ -71,7 +79,7 @@ struct Patch {
     void Apply(std::uint8_t* block) const {
         const std::uint8_t sct = SectionTypeOf(block[Id0]);
         if (rewriteTimecode && sct == SctSubcode) {
-            RewriteSubcode(block, timecode);
+            RewriteSubcode(block, timecode, timecodeInSsyb0);
         } else if (setAspect && sct == SctVaux) {
             SetDisplayMode(block, mode);
         }
@@ -79,6 +87,7 @@ struct Patch {
 
     std::array<std::uint8_t, 4> timecode;
     bool rewriteTimecode;
+    bool timecodeInSsyb0;
     bool setAspect;
     std::uint8_t mode;
 };

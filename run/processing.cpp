@@ -187,7 +187,8 @@ RunOutcome ButtonStartClick(RunWindow& window, FileServices& files,
         RunContext run(window, files);
         run.inPlace = window.CheckBoxInplaceChecked();
         run.restore = window.CheckBoxRestoreChecked();
-        run.options = {window.CheckBoxTCcorrectChecked(), window.AspectRadioChoice()};
+        run.options = {window.CheckBoxTCcorrectChecked(), window.AspectRadioChoice(),
+                       window.FfmpegTimecode()};
         const bool scan = run.restore || !IsRawDvName(inputName);
         if (OpenFiles(run, inputName, chooseOutput, outcome)) {
             Complete(run, RunPass(run, scan), outcome);

@@ -34,6 +34,9 @@ public:
     virtual AspectChoice AspectRadioChoice() = 0;
     virtual bool CheckBoxInplaceChecked() = 0;
     virtual bool CheckBoxRestoreChecked() = 0;
+    // With the timecode rewritten, also write it into SSYB 0 of every subcode block, where
+    // ffmpeg reads it. The window has no such control: only the command line asks for it.
+    virtual bool FfmpegTimecode() { return false; }
 
     virtual void SetEnabled(Control control, bool enabled) = 0;
 

@@ -35,39 +35,43 @@ TEST_F(PatchFrameTest, NothingAskedChangesNothing) {
 }
 
 TEST_F(PatchFrameTest, WritesTitleTimecodeInEverySubcodeBlock) {
-    PatchFrame("12:34:56:24", offset, {true, AspectChoice::Unchanged});
-    for (int s = 0; s < 12; ++s) {
-        for (int dbn = 0; dbn < 2; ++dbn) {
-            const std::uint8_t* b = block(s, 1 + dbn);
-            for (int j = 0; j < 6; ++j) {
-                const std::uint8_t* ssyb = b + 3 + 8 * j;
-                EXPECT_EQ(ssyb[0], 0x80);
-                EXPECT_EQ(ssyb[1], dbn * 6 + j);
-                EXPECT_EQ(ssyb[2], 0xFF);
-                const std::vector<std::uint8_t> pack(ssyb + 3, ssyb + 8);
-                if (j == 3 || j == 5) {
-                    EXPECT_EQ(pack, (std::vector<std::uint8_t>{0x13, 0x24, 0x56, 0x34, 0x12}));
-                } else {
-                    EXPECT_EQ(pack, std::vector<std::uint8_t>(5, 0xFF));
+    // SSYB 0 also carries it on request, where ffmpeg reads it.
+    for (const bool inSsyb0 : {false, true}) {
+        SetUp();
+        PatchFrame("12:34:56:24", offset, {true, AspectChoice::Unchanged, inSsyb0});
+        for (int s = 0; s < 12; ++s) {
+            for (int dbn = 0; dbn < 2; ++dbn) {
+                const std::uint8_t* b = block(s, 1 + dbn);
+                for (int j = 0; j < 6; ++j) {
+                    const std::uint8_t* ssyb = b + 3 + 8 * j;
+                    EXPECT_EQ(ssyb[0], 0x80);
+                    EXPECT_EQ(ssyb[1], dbn * 6 + j);
+                    EXPECT_EQ(ssyb[2], 0xFF);
+                    const std::vector<std::uint8_t> pack(ssyb + 3, ssyb + 8);
+                    if (j == 3 || j == 5 || (inSsyb0 && j == 0)) {
+                        EXPECT_EQ(pack, (std::vector<std::uint8_t>{0x13, 0x24, 0x56, 0x34, 0x12}));
+                    } else {
+                        EXPECT_EQ(pack, std::vector<std::uint8_t>(5, 0xFF));
+                    }
                 }
+                // Bytes past the six sync blocks stay as recorded.
+                const std::size_t at = static_cast<std::size_t>(b - FrameBuffer.data());
+                EXPECT_TRUE(std::equal(b + 51, b + 80, before.begin() + at + 51));
             }
-            // Bytes past the six sync blocks stay as recorded.
-            const std::size_t at = static_cast<std::size_t>(b - FrameBuffer.data());
-            EXPECT_TRUE(std::equal(b + 51, b + 80, before.begin() + at + 51));
         }
-    }
-    // Nothing outside the subcode sync blocks changed: not the VAUX, not the bytes around the
-    // frame.
-    std::vector<std::uint8_t> after(FrameBuffer.begin(), FrameBuffer.end());
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        if (after[i] == before[i]) {
-            continue;
+        // Nothing outside the subcode sync blocks changed: not the VAUX, not the bytes around the
+        // frame.
+        std::vector<std::uint8_t> after(FrameBuffer.begin(), FrameBuffer.end());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i] == before[i]) {
+                continue;
+            }
+            const std::size_t inFrame = i - static_cast<std::size_t>(offset);
+            ASSERT_LT(inFrame, testdv::Frame) << i;
+            const std::size_t k = inFrame / 80 % 150;
+            const std::size_t inBlock = inFrame % 80;
+            ASSERT_TRUE((k == 1 || k == 2) && inBlock >= 3 && inBlock <= 50) << i;
         }
-        const std::size_t inFrame = i - static_cast<std::size_t>(offset);
-        ASSERT_LT(inFrame, testdv::Frame) << i;
-        const std::size_t k = inFrame / 80 % 150;
-        const std::size_t inBlock = inFrame % 80;
-        ASSERT_TRUE((k == 1 || k == 2) && inBlock >= 3 && inBlock <= 50) << i;
     }
 }
 
@@ -138,7 +142,8 @@ TEST_F(PatchFrameTest, ARecognisedFrameGetsTheSamePatchFaster) {
     const std::vector<std::uint8_t> start(FrameBuffer.begin(), FrameBuffer.end());
     for (PatchOptions options :
          {PatchOptions{true, AspectChoice::Wide16x9}, PatchOptions{false, AspectChoice::Normal4x3},
-          PatchOptions{true, AspectChoice::Unchanged}}) {
+          PatchOptions{true, AspectChoice::Unchanged},
+          PatchOptions{true, AspectChoice::Wide16x9, true}}) {
         std::copy(start.begin(), start.end(), FrameBuffer.begin());
         PatchFrame("01:02:03:04", offset, options);
         const std::vector<std::uint8_t> full(FrameBuffer.begin(), FrameBuffer.end());

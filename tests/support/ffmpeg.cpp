@@ -20,17 +20,21 @@ std::string Duration(int frames, bool pal) {
     return text;
 }
 
-bool EncodeDv(const std::string& path, int frames, DvSystem system) {
+bool EncodeDv(const std::string& path, int frames, DvSystem system, const std::string& options) {
     const bool pal = system == DvSystem::Pal625;
     const std::string video =
         pal ? "testsrc=size=720x576:rate=25" : "testsrc=size=720x480:rate=30000/1001";
-    const bool avi = path.size() > 4 && path.compare(path.size() - 4, 4, ".avi") == 0;
+    const auto endsWith = [&](const char* suffix) {
+        const std::string s(suffix);
+        return path.size() > s.size() && path.compare(path.size() - s.size(), s.size(), s) == 0;
+    };
+    const std::string format = endsWith(".avi") ? "avi " : endsWith(".mov") ? "mov " : "dv ";
     const std::string command =
         "ffmpeg -nostdin -v error -y -f lavfi -i " + video +
         " -f lavfi -i sine=frequency=440:sample_rate=48000 -map 0:v -map 1:a"
         " -t " +
         Duration(frames, pal) + " -c:v dvvideo -pix_fmt " + (pal ? "yuv420p" : "yuv411p") +
-        " -c:a pcm_s16le -ac 2 -ar 48000 -f " + (avi ? "avi " : "dv ") + Quoted(path);
+        " -c:a pcm_s16le -ac 2 -ar 48000 " + options + " -f " + format + Quoted(path);
     return std::system(command.c_str()) == 0;
 }
 

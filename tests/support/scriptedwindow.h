@@ -21,6 +21,7 @@ public:
     AspectChoice aspect = AspectChoice::Unchanged;
     bool inplace = false;
     bool restore = false;
+    bool ffmpegTimecode = false; // the command line's option; the window has none
 
     // Answers: a save dialog answer is the name chosen, or nullopt for Cancel; when the queue
     // is empty the dialog is cancelled. Warnings are answered OK when their queue is empty.
@@ -57,6 +58,7 @@ public:
     AspectChoice AspectRadioChoice() override { return aspect; }
     bool CheckBoxInplaceChecked() override { return inplace; }
     bool CheckBoxRestoreChecked() override { return restore; }
+    bool FfmpegTimecode() override { return ffmpegTimecode; }
     void SetEnabled(Control control, bool on) override { enabled[control] = on; }
     void SetButtonStartCaption(std::string_view text) override { caption = text; }
     RunState ButtonStartTag() override { return tag; }

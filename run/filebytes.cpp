@@ -1,0 +1,32 @@
+#include "run/filebytes.h"
+
+#include <cstdint>
+
+std::int64_t FileBytes::Size() {
+    return files_.Seek(file_, 0, SeekOrigin::End);
+}
+
+bool FileBytes::ReadAt(std::int64_t offset, void* buffer, std::int64_t count) {
+    if (offset < 0 || count < 0 || files_.Seek(file_, offset, SeekOrigin::Start) != offset) {
+        return false;
+    }
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    for (std::int64_t done = 0; done < count;) {
+        const std::int64_t n = files_.Read(file_, bytes + done, count - done);
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool FileBytes::WriteAt(std::int64_t offset, const void* buffer, std::int64_t count) {
+    // Never past the end: a field lies inside the file, and the file keeps its length.
+    const std::int64_t size = Size();
+    if (offset < 0 || count < 0 || size < 0 || offset > size || count > size - offset ||
+        files_.Seek(file_, offset, SeekOrigin::Start) != offset) {
+        return false;
+    }
+    return files_.Write(file_, buffer, count) == count;
+}
