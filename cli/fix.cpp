@@ -39,10 +39,11 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
     CLI::App* fix = app.add_subcommand(
         "fix", "Rewrite the timecode and the 4:3/16:9 flag of each FILE, or salvage its frames "
                "(--restore), losslessly, one file after another");
-    fix->add_option("--timecode", options->timecode,
-                    "Rewrite every frame's timecode to count up from this one")
-        ->type_name("HH:MM:SS:FF")
-        ->check(StrictTimecode);
+    CLI::Option* timecode =
+        fix->add_option("--timecode", options->timecode,
+                        "Rewrite every frame's timecode to count up from this one")
+            ->type_name("HH:MM:SS:FF")
+            ->check(StrictTimecode);
     fix->add_option("--aspect", *aspect, "Leave the 4:3/16:9 flag of each frame alone, or set it")
         ->type_name("keep|4:3|16:9")
         ->check(AspectNames);
@@ -61,6 +62,14 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
             ->type_name("DIR")
             ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
     fix->add_flag("--force", options->force, "Replace an existing output (never the input)");
+    CLI::Option* follow = fix->add_flag(
+        "--follow-container", options->followContainer,
+        "After the frames, also set the AVI or MOV container's own copies of the aspect and "
+        "the start timecode, where the file has them (vprp, ISMP, pasp, tapt, tmcd)");
+    fix->add_flag("--ffmpeg-timecode", options->ffmpegTimecode,
+                  "Also write the timecode into SSYB 0 of every subcode block, where ffmpeg "
+                  "and the programs built on it read it")
+        ->needs(timecode);
     fix->add_flag("--json", options->json, "Print a JSON report of every file on stdout");
     CLI::Option* progress = fix->add_flag(
         "--progress", options->progressLines,
@@ -70,6 +79,7 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
         ->required()
         ->type_name("FILE...");
     inPlace->excludes(restore);
+    follow->excludes(restore);
     inPlace->excludes(output);
     inPlace->excludes(outputDir);
     output->excludes(outputDir);

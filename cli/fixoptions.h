@@ -12,9 +12,11 @@ struct FixOptions {
     AspectChoice aspect = AspectChoice::Unchanged;
     bool inPlace = false;
     bool restore = false;
-    std::string output;    // -o: the one input's output
-    std::string outputDir; // --output-dir: the default names, in this folder
-    bool force = false;    // an existing output may be replaced
+    std::string output;           // -o: the one input's output
+    std::string outputDir;        // --output-dir: the default names, in this folder
+    bool force = false;           // an existing output may be replaced
+    bool followContainer = false; // set the container's copies of aspect and timecode too
+    bool ffmpegTimecode = false;  // the timecode also in SSYB 0, where ffmpeg reads it
     bool json = false;
     bool progressLines = false;
     bool quiet = false;

@@ -1,5 +1,7 @@
 #include "cli/fixreport.h"
 
+#include "cli/fixcontainer.h"
+
 namespace {
 
 const char* ResultName(FixResult::Result result) {
@@ -31,6 +33,10 @@ void ReportLine(Console& console, const FixOptions& options, const FixResult& r)
     if (!r.message.empty()) {
         line += ": " + r.message;
     }
+    const std::string container = ContainerNote(r.container);
+    if (!container.empty()) {
+        line += "; " + container;
+    }
     if (r.result == FixResult::Result::Completed) {
         console.Note(line);
     } else {
@@ -53,13 +59,16 @@ nlohmann::ordered_json FixJson(const FixOptions& options, const std::vector<FixR
             {"options",
              {{"timecode", TextOrNull(options.timecode)},
               {"aspect", AspectName(options.aspect)},
-              {"force", options.force}}},
+              {"force", options.force},
+              {"follow_container", options.followContainer},
+              {"ffmpeg_timecode", options.ffmpegTimecode}}},
             {"frames", r.frames},
             {"bad_frames", badFrames},
             {"bytes", r.bytes},
             {"seconds", r.seconds},
             {"result", ResultName(r.result)},
             {"message", TextOrNull(r.message)},
+            {"container", ContainerJson(r.container)},
         });
     }
     return {{"command", "fix"}, {"files", files}, {"exit_code", exitCode}};

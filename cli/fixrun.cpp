@@ -110,6 +110,15 @@ FixResult FixOne(const FixOptions& options, const std::string& input, int index,
     stop = window.terminated();
     if (outcome.result == RunOutcome::Result::Completed) {
         r.result = FixResult::Result::Completed;
+        // Restore writes raw DV: no container to follow.
+        if (options.followContainer && !options.restore) {
+            r.container = FollowContainer(files, r.output, options);
+            r.message = r.container.Problem();
+            if (!r.message.empty()) {
+                r.result = FixResult::Result::Failed;
+                r.message = "the frames are done, but " + r.message;
+            }
+        }
     } else if (outcome.result == RunOutcome::Result::Cancelled) {
         r.result = FixResult::Result::Cancelled;
         r.message = options.inPlace ? "stopped; the frames done so far stay changed"

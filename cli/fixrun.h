@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/fixcontainer.h"
 #include "cli/fixoptions.h"
 #include "cli/fixwindow.h"
 
@@ -19,6 +20,7 @@ struct FixResult {
     double seconds = 0;
     std::int64_t badFrameCount = 0;
     std::vector<BadFrame> badFrames; // with --json only
+    ContainerFollow container;       // with --follow-container
 };
 
 // Fixes every input in turn, as the window would one after another, and reports each on

@@ -36,6 +36,7 @@ public:
     AspectChoice AspectRadioChoice() override { return options_.aspect; }
     bool CheckBoxInplaceChecked() override { return options_.inPlace; }
     bool CheckBoxRestoreChecked() override { return options_.restore; }
+    bool FfmpegTimecode() override { return options_.ffmpegTimecode; }
     void SetEnabled(Control, bool) override {}
     void SetButtonStartCaption(std::string_view) override {}
     RunState ButtonStartTag() override { return tag_; }

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/infocontainer.h"
 #include "cli/inspectreport.h"
 #include "cli/inspecttext.h"
 #include "run/systemfileservices.h"
@@ -251,10 +252,19 @@ int RunInfo(const InfoOptions& o) {
         }
         const FileReport report = InspectFile(files, name, rows);
         allRead = allRead && report.error.empty();
+        const ContainerReport container =
+            report.error.empty() ? ReadFileContainer(files, name) : ContainerReport{};
         if (o.json) {
-            std::printf("%s,%s", o.frames ? "]" : "", Dump(SummaryJson(report)).substr(1).c_str());
+            json summary = SummaryJson(report);
+            if (report.error.empty()) {
+                summary["container"] = ContainerInfoJson(container, report);
+            }
+            std::printf("%s,%s", o.frames ? "]" : "", Dump(summary).substr(1).c_str());
         } else {
             WriteText(text, report);
+            if (report.error.empty()) {
+                WriteContainerText(text, container, report);
+            }
         }
         if (!report.error.empty()) {
             std::fprintf(stderr, "reeltune-cli info: %s: %s\n", name.c_str(), report.error.c_str());

@@ -46,6 +46,7 @@ void WriteJson(const VerifyOptions& o, const Proof& p) {
         j["kind"] = KindJson(p.kind);
         j["proven"] = p.proven;
         j["frames"] = p.frames;
+        j["containerBytes"] = p.containerBytes;
         j["difference"] = p.proven ? json(nullptr)
                                    : json{{"resultOffset", OffsetJson(p.resultOffset)},
                                           {"originalOffset", OffsetJson(p.originalOffset)},
@@ -61,8 +62,14 @@ void WriteText(const Proof& p) {
         return;
     }
     if (p.proven) {
-        std::printf("proven: RESULT is ORIGINAL with only subcode and VAUX blocks changed (%s, "
+        const std::string container = p.containerBytes > 0
+                                          ? " and " + std::to_string(p.containerBytes) +
+                                                " bytes of the container's own " +
+                                                "aspect and timecode fields"
+                                          : std::string();
+        std::printf("proven: RESULT is ORIGINAL with only subcode and VAUX blocks%s changed (%s, "
                     "%lld frames compared)\n",
+                    container.c_str(),
                     p.kind == Proof::Kind::Restore ? "a restore result"
                                                    : "a copy or in-place result",
                     static_cast<long long>(p.frames));

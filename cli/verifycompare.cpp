@@ -2,7 +2,9 @@
 
 #include "cli/inspecttext.h"
 #include "cli/inspectwalk.h"
+#include "engine/containerfields.h"
 #include "engine/dvlayout.h"
+#include "run/filebytes.h"
 #include "run/filenames.h"
 
 #include <array>
@@ -47,12 +49,33 @@ std::int64_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::
     return i;
 }
 
+// The first difference of `count` bytes at file offset `position` that lies in none of the
+// container's fields (which `fix --follow-container` sets), or -1.
+// Counts those inside them in `inside`.
+std::int64_t FirstDifferenceOutsideFields(const std::uint8_t* a, const std::uint8_t* b,
+                                          std::int64_t count, std::int64_t position,
+                                          const ContainerReport& fields, std::int64_t& inside) {
+    for (std::int64_t from = 0; from < count;) {
+        const std::int64_t i = FirstDifference(a + from, b + from, count - from);
+        if (i < 0) {
+            return -1;
+        }
+        if (!WithinContainerField(fields, position + from + i)) {
+            return from + i;
+        }
+        ++inside;
+        from += i + 1;
+    }
+    return -1;
+}
+
 class Prover {
 public:
     Prover(FileServices& files, FileHandle original, FileHandle result, std::int64_t originalSize,
-           std::int64_t resultSize)
+           std::int64_t resultSize, ContainerReport fields)
         : files_(files), original_(original), result_(result), originalSize_(originalSize),
-          resultSize_(resultSize), buffer_(std::make_unique<Buffer>()) {}
+          resultSize_(resultSize), fields_(std::move(fields)), buffer_(std::make_unique<Buffer>()) {
+    }
 
     Proof Copy(bool searched) {
         Proof proof;
@@ -71,7 +94,8 @@ public:
             }
             const std::uint8_t* result = buffer_->data();
             const std::int64_t outside = step.frame >= 0 ? step.frame : step.covered;
-            const std::int64_t i = FirstDifference(step.data, result, outside);
+            const std::int64_t i = FirstDifferenceOutsideFields(
+                step.data, result, outside, step.position, fields_, proof.containerBytes);
             if (i >= 0) {
                 Differs(proof, step.position + i, step.position + i, -1, "outside frames");
                 return false;
@@ -189,6 +213,7 @@ private:
     FileHandle result_;
     std::int64_t originalSize_;
     std::int64_t resultSize_;
+    ContainerReport fields_; // of ORIGINAL's container, when its tree is sound
     std::unique_ptr<Buffer> buffer_;
 };
 
@@ -230,7 +255,15 @@ Proof Verify(FileServices& files, const std::string& original, const std::string
         const bool copyFits = resultSize == originalSize ||
                               (raw && resultSize == originalSize - originalSize % FrameSize);
         const bool restoreFits = resultSize % FrameSize == 0;
-        Prover prover(files, a, b, originalSize, resultSize);
+        ContainerReport fields;
+        if (!raw) {
+            FileBytes bytes(files, a);
+            fields = ReadContainerFields(bytes);
+            if (fields.status != ContainerStatus::Ok) {
+                fields.fields.clear(); // a broken tree is never changed, so nothing is excused
+            }
+        }
+        Prover prover(files, a, b, originalSize, resultSize, std::move(fields));
         if (copyFits) {
             proof = prover.Copy(!raw);
             if (!proof.proven && proof.error.empty() && restoreFits) {

@@ -6,7 +6,9 @@
 #include <string>
 
 // Whether RESULT is ORIGINAL with nothing changed but the metadata a fix writes: in the frames,
-// the subcode and VAUX blocks past their identifiers.
+// the subcode and VAUX blocks past their identifiers; outside them, only the AVI or MOV
+// container's own copies of the aspect and timecode (fix --follow-container), and only where
+// ORIGINAL's chunk or box tree is sound.
 //
 // A copy or in-place result holds every byte of ORIGINAL in place: identical outside the
 // frames a run finds in it (in a raw file every whole 144000-byte frame, recognised or not)
@@ -22,8 +24,9 @@ struct Proof {
     enum class Kind { Unknown, Copy, Restore }; // Unknown: a length neither can have
     Kind kind = Kind::Unknown;
     bool proven = false;
-    std::int64_t frames = 0; // frames compared
-    std::string error;       // a file that could not be read: nothing is proven
+    std::int64_t frames = 0;         // frames compared
+    std::int64_t containerBytes = 0; // bytes that differ inside the container's own fields
+    std::string error;               // a file that could not be read: nothing is proven
 
     // The first difference, when not proven.
     std::int64_t resultOffset = -1;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cli/fixoptions.h"
+#include "engine/containerfields.h"
+#include "run/fileservices.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// --follow-container: after a completed copy or in-place run, the container's own copies of
+// the aspect and the start timecode set to the ones the frames now have.
+struct ContainerFollow {
+    bool asked = false;    // the option was given and the run completed
+    std::string openError; // the result could not be opened to set them
+    ContainerChanges changes;
+
+    // Why the container could not be followed; empty when it was (or had no fields).
+    std::string Problem() const;
+};
+
+ContainerFollow FollowContainer(FileServices& files, const std::string& name,
+                                const FixOptions& options);
+
+// "container: 4 fields set", for the file's report line; empty when not asked.
+std::string ContainerNote(const ContainerFollow& follow);
+
+// The fields set and left alone, or null when not asked.
+nlohmann::ordered_json ContainerJson(const ContainerFollow& follow);
