@@ -261,7 +261,9 @@ HWND StartDamagedCopy(Program& p, const CaseFolder& f) {
     HWND box = p.WaitForDialog();
     CheckEqual(MessageText(box), "Ошибка в DV", "the bad frame's message");
     Check(!HasCancel(box), "an error with OK only");
-    Check(FileExists(f.File("damaged_out.dv")), "the output being written");
+    // A copy is written under a temporary name and takes its own only once it is complete.
+    Check(FileExists(f.File("damaged_out.dv.part")), "the output being written");
+    Check(!FileExists(f.File("damaged_out.dv")), "nothing under the output's name yet");
     CheckEqual(p.Text("ButtonStart"), "Отмена", "Start reads Cancel during the run");
     return box;
 }
@@ -288,7 +290,8 @@ void CancelMidRun(Program& p, const CaseFolder& f) {
     p.PostClick("ButtonStart");
     OkUntil(p, box, [&] { return p.Text("LabelFrameNum") == Cancelled; });
     p.WaitUntilDone(Cancelled);
-    Check(!FileExists(f.File("damaged_out.dv")), "the cancelled output deleted");
+    Check(!FileExists(f.File("damaged_out.dv")) && !FileExists(f.File("damaged_out.dv.part")),
+          "the cancelled output deleted");
 }
 
 // A close attempt, or the system asking whether the session may end, during a run: the run
@@ -305,7 +308,8 @@ void EndMidRun(Program& p, const CaseFolder& f, bool sessionEnd) {
     DWORD code = 1;
     OkUntil(p, box, [&] { return p.Ended(0, code); });
     Check(code == 0, "the program ends normally");
-    Check(!FileExists(f.File("damaged_out.dv")), "the output deleted before the end");
+    Check(!FileExists(f.File("damaged_out.dv")) && !FileExists(f.File("damaged_out.dv.part")),
+          "the output deleted before the end");
 }
 
 void CloseMidRun(Program& p, const CaseFolder& f) {
