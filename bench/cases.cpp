@@ -2,9 +2,9 @@
 
 #include "bench/allocationcount.h"
 #include "bench/clicases.h"
+#include "bench/examinecases.h"
 #include "bench/flushedcopy.h"
 #include "bench/headlesswindow.h"
-#include "bench/inspectcases.h"
 #include "bench/measure.h"
 #include "bench/noflushfiles.h"
 #include "bench/references.h"
@@ -225,7 +225,7 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
     }
     MeasureTools(settings, full, rows.front().seconds, rows);
     rows.push_back(MeasureFlushedCopy(settings, full));
-    MeasureInspectCases(settings, full, rows);
+    MeasureExamineCases(settings, full, rows);
     MeasureCliCases(settings, full, rows);
     if (!settings.windowProgram.empty()) {
         MeasureWindow(settings, full, "offscreen", rows);

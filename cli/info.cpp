@@ -1,7 +1,7 @@
 #include "cli/commands.h"
+#include "cli/examinereport.h"
+#include "cli/examinetext.h"
 #include "cli/infocontainer.h"
-#include "cli/inspectreport.h"
-#include "cli/inspecttext.h"
 #include "run/systemfileservices.h"
 
 #include <CLI/CLI.hpp>
@@ -250,7 +250,7 @@ int RunInfo(const InfoOptions& o) {
         } else if (o.frames) {
             rows = [&](const FrameRow& row) { WriteCsvRow(csvName, row); };
         }
-        const FileReport report = InspectFile(files, name, rows);
+        const FileReport report = ExamineFile(files, name, rows);
         allRead = allRead && report.error.empty();
         const ContainerReport container =
             report.error.empty() ? ReadFileContainer(files, name) : ContainerReport{};

@@ -1,6 +1,6 @@
 #include "cli/infocontainer.h"
 
-#include "cli/inspecttext.h"
+#include "cli/examinetext.h"
 #include "run/filebytes.h"
 
 namespace {

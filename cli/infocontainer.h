@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/inspectreport.h"
+#include "cli/examinereport.h"
 #include "engine/containerfields.h"
 #include "run/fileservices.h"
 

@@ -13,7 +13,7 @@
 namespace {
 
 int Run(int argc, char** argv) {
-    CLI::App app{"Fixes, inspects and verifies PAL DV files losslessly", "reeltune-cli"};
+    CLI::App app{"Fixes, examines and verifies PAL DV files losslessly", "reeltune-cli"};
     app.set_version_flag("--version", std::string("reeltune-cli ") + REELTUNE_VERSION);
     app.require_subcommand(1);
     int exitCode = ExitOk;

@@ -1,7 +1,7 @@
 #include "cli/verifycompare.h"
 
-#include "cli/inspecttext.h"
-#include "cli/inspectwalk.h"
+#include "cli/examinetext.h"
+#include "cli/examinewalk.h"
 #include "engine/containerfields.h"
 #include "engine/dvlayout.h"
 #include "run/filebytes.h"

@@ -34,7 +34,7 @@ struct Place {
 };
 
 // A font by its character height in pixels at 96 dpi (Windows asks for the negative).
-struct FontSpec {
+struct FontFace {
     std::string_view family;
     int pixels = 0;
     bool bold = false;
@@ -60,8 +60,8 @@ struct FormControl {
 struct FormSpec {
     std::string_view title;
     Place outer; // on the screen, frame and title bar included
-    FontSpec font;
-    FontSpec timecodeFont;
+    FontFace font;
+    FontFace timecodeFont;
 };
 
 extern const FormSpec MainForm;

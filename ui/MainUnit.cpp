@@ -41,12 +41,12 @@ QRect ToRect(const Place& place) {
 }
 
 // The window's font, or the nearest sans serif there is.
-QFont WindowFont(const FontSpec& spec) {
+QFont WindowFont(const FontFace& face) {
     QFont font;
-    font.setFamilies({FromUtf8(spec.family), "Microsoft Sans Serif", "Liberation Sans", "Arial",
+    font.setFamilies({FromUtf8(face.family), "Microsoft Sans Serif", "Liberation Sans", "Arial",
                       "DejaVu Sans Condensed", "DejaVu Sans"});
-    font.setPixelSize(spec.pixels);
-    font.setBold(spec.bold);
+    font.setPixelSize(face.pixels);
+    font.setBold(face.bold);
     return font;
 }
 

@@ -82,7 +82,7 @@ HWND CreateComponent(HWND window, HINSTANCE instance, const FormControl& control
     return hwnd;
 }
 
-HFONT CreateTableFont(const FontSpec& font) {
+HFONT CreateTableFont(const FontFace& font) {
     // The window's texts are Russian: the Cyrillic character set makes the system take the
     // face's Cyrillic form, or the nearest face that has one, never a face that cannot show them.
     const std::wstring family = Widen(font.family);

@@ -11,7 +11,7 @@ HWND CreateComponent(HWND window, HINSTANCE instance, const FormControl& control
                      const FormControl* previous);
 
 // A font of the table at 96 dpi.
-HFONT CreateTableFont(const FontSpec& font);
+HFONT CreateTableFont(const FontFace& font);
 
 // The component's place in the window's client area.
 Place PlaceInWindow(const FormControl& control);

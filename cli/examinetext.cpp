@@ -1,4 +1,4 @@
-#include "cli/inspecttext.h"
+#include "cli/examinetext.h"
 
 #include "engine/dvlayout.h"
 #include "engine/timecode.h"

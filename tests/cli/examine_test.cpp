@@ -55,7 +55,7 @@ std::vector<std::size_t> FrameStarts(const Bytes& bytes) {
     return starts;
 }
 
-class InspectTest : public testing::Test {
+class ExamineTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder = new TempDir;
@@ -140,7 +140,7 @@ protected:
     TempDir dir;
 };
 
-TEST_F(InspectTest, RawDvAgreesWithMediaInfo) {
+TEST_F(ExamineTest, RawDvAgreesWithMediaInfo) {
     for (const std::string name : {"wide.dv", "normal.dv"}) {
         const std::string path = folder->file(name);
         const json info = Info(path);
@@ -165,7 +165,7 @@ TEST_F(InspectTest, RawDvAgreesWithMediaInfo) {
     EXPECT_EQ(Info(folder->file("wide.dv"))["recording"]["first"]["date"], "2003-05-04");
 }
 
-TEST_F(InspectTest, AviAgreesWithMediaInfoBeforeAndAfterAFix) {
+TEST_F(ExamineTest, AviAgreesWithMediaInfoBeforeAndAfterAFix) {
     const std::string input = folder->file("wide.avi");
     json info = Info(input);
     EXPECT_EQ(info["read"], "searched");
@@ -251,7 +251,7 @@ Crafted MakeCrafted() {
     return c;
 }
 
-TEST_F(InspectTest, CraftedFileBreaksAspectRangesDamageAndDates) {
+TEST_F(ExamineTest, CraftedFileBreaksAspectRangesDamageAndDates) {
     const Crafted c = MakeCrafted();
     const std::string path = dir.file("crafted.bin");
     testdv::WriteFile(path, c.bytes);
@@ -293,7 +293,7 @@ TEST_F(InspectTest, CraftedFileBreaksAspectRangesDamageAndDates) {
     EXPECT_NE(rows.err.find("damaged stretches:  1"), std::string::npos) << rows.err;
 }
 
-TEST_F(InspectTest, RawFileFramesThatFailTheFrameTest) {
+TEST_F(ExamineTest, RawFileFramesThatFailTheFrameTest) {
     Bytes bytes;
     for (int i = 0; i < 4; ++i) {
         Append(bytes, MakeFrame(static_cast<std::uint8_t>(i), FramesToTimecode(i),
@@ -315,7 +315,7 @@ TEST_F(InspectTest, RawFileFramesThatFailTheFrameTest) {
     EXPECT_TRUE(info["ntsc525Frames"].is_null());
 }
 
-TEST_F(InspectTest, InfoExitCodes) {
+TEST_F(ExamineTest, InfoExitCodes) {
     const std::string good = folder->file("wide.dv");
     CliResult r = Cli("info " + Quoted(good) + " " + Quoted(dir.file("missing.dv")) + " " +
                       Quoted(dir.path()) + " " + Quoted(good));
@@ -332,7 +332,7 @@ TEST_F(InspectTest, InfoExitCodes) {
     }
 }
 
-TEST_F(InspectTest, VerifyProvesRealFixes) {
+TEST_F(ExamineTest, VerifyProvesRealFixes) {
     const std::string raw = Source("wide.dv");
     const std::string avi = Source("wide.avi");
     struct Case {
@@ -375,7 +375,7 @@ TEST_F(InspectTest, VerifyProvesRealFixes) {
     EXPECT_EQ(Verify(tailed, copy).code, 0);
 }
 
-TEST_F(InspectTest, VerifyCatchesTheFirstDifference) {
+TEST_F(ExamineTest, VerifyCatchesTheFirstDifference) {
     const std::string raw = Source("wide.dv");
     const std::string avi = Source("wide.avi");
     const std::string rawFixed = dir.file("raw_fixed.dv");

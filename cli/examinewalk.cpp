@@ -1,4 +1,4 @@
-#include "cli/inspectwalk.h"
+#include "cli/examinewalk.h"
 
 #include "engine/framerecognition.h"
 #include "engine/framesearch.h"

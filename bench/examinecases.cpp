@@ -1,4 +1,4 @@
-#include "bench/inspectcases.h"
+#include "bench/examinecases.h"
 
 #include "bench/headlesswindow.h"
 #include "bench/measure.h"
@@ -56,14 +56,14 @@ std::int64_t FileBytes(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? info.st_size : 0;
 }
 
-struct InspectCase {
+struct ExamineCase {
     std::string name;
     std::vector<std::string> argv;
     std::vector<std::string> read; // the files the reference reads once each
     double target;
 };
 
-Row Measure(const BenchSettings& s, const InspectCase& c) {
+Row Measure(const BenchSettings& s, const ExamineCase& c) {
     Row row;
     row.name = c.name;
     for (const std::string& file : c.read) {
@@ -110,7 +110,7 @@ bool FixedCopy(const std::string& input, const std::string& output) {
 
 } // namespace
 
-void MeasureInspectCases(const BenchSettings& s, const BenchData& full, std::vector<Row>& rows) {
+void MeasureExamineCases(const BenchSettings& s, const BenchData& full, std::vector<Row>& rows) {
 #if defined(REELTUNE_CLI_PATH)
     const std::string cli = REELTUNE_CLI_PATH;
     const std::string rawFixed = s.folder + "/verify.dv";
@@ -119,14 +119,14 @@ void MeasureInspectCases(const BenchSettings& s, const BenchData& full, std::vec
         std::fprintf(stderr, "could not make the results verify proves\n");
         return;
     }
-    const InspectCase cases[] = {
+    const ExamineCase cases[] = {
         {"info, raw DV", {cli, "info", full.raw}, {full.raw}, 1.5},
         {"info, DV AVI", {cli, "info", full.avi}, {full.avi}, 1.5},
         {"info, damaged stream", {cli, "info", full.damaged}, {full.damaged}, 1.5},
         {"verify, copy of raw DV", {cli, "verify", full.raw, rawFixed}, {full.raw, rawFixed}, 2.5},
         {"verify, copy of DV AVI", {cli, "verify", full.avi, aviFixed}, {full.avi, aviFixed}, 2.5},
     };
-    for (const InspectCase& c : cases) {
+    for (const ExamineCase& c : cases) {
         rows.push_back(Measure(s, c));
         std::fprintf(stderr, "measured: %s\n", c.name.c_str());
     }

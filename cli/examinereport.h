@@ -89,4 +89,4 @@ struct FrameRow {
 using FrameRowSink = std::function<void(const FrameRow&)>;
 
 // Reads the file through, as a run would; calls `rows` (if set) for every whole frame.
-FileReport InspectFile(FileServices& files, const std::string& name, const FrameRowSink& rows);
+FileReport ExamineFile(FileServices& files, const std::string& name, const FrameRowSink& rows);

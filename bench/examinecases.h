@@ -7,5 +7,5 @@
 
 // reeltune-cli's info and verify, run as the program itself, against plain reads of the same
 // files; adds nothing when the program was not built.
-void MeasureInspectCases(const BenchSettings& settings, const BenchData& full,
+void MeasureExamineCases(const BenchSettings& settings, const BenchData& full,
                          std::vector<Row>& rows);

@@ -1,6 +1,6 @@
-#include "cli/inspectreport.h"
+#include "cli/examinereport.h"
 
-#include "cli/inspectwalk.h"
+#include "cli/examinewalk.h"
 #include "engine/dvlayout.h"
 #include "engine/framerecognition.h"
 #include "engine/framesearch.h"
@@ -20,9 +20,9 @@ namespace {
 constexpr int StretchBlocks = 6;
 
 // Gathers the report step by step; holds only what the report needs and the frame before.
-class Inspector {
+class Examiner {
 public:
-    Inspector(FileReport& report, const FrameRowSink& rows) : report_(report), rows_(rows) {}
+    Examiner(FileReport& report, const FrameRowSink& rows) : report_(report), rows_(rows) {}
 
     bool Visit(const WalkStep& step) {
         if (report_.searched) {
@@ -188,7 +188,7 @@ private:
 
 } // namespace
 
-FileReport InspectFile(FileServices& files, const std::string& name, const FrameRowSink& rows) {
+FileReport ExamineFile(FileServices& files, const std::string& name, const FrameRowSink& rows) {
     FileReport report;
     report.name = name;
     report.searched = !IsRawDvName(name);
@@ -203,10 +203,10 @@ FileReport InspectFile(FileServices& files, const std::string& name, const Frame
         return report;
     }
     auto walk = std::make_unique<FrameWalk>(files, file, report.size, report.searched);
-    Inspector inspector(report, rows);
+    Examiner examiner(report, rows);
     const FrameWalk::End end =
-        walk->Run([&](const WalkStep& step) { return inspector.Visit(step); });
-    inspector.Finish();
+        walk->Run([&](const WalkStep& step) { return examiner.Visit(step); });
+    examiner.Finish();
     if (end == FrameWalk::End::ReadFailed) {
         report.error = "reading it failed";
     }
