@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
     qt6-translations-l10n # Qt's own Russian texts for the dialogs
     ffmpeg mediainfo
+    python3-jsonschema # reeltune-cli's JSON checked against its schema by an independent validator
     libcli11-dev nlohmann-json3-dev # reeltune-cli: its parser and its JSON
     xvfb xauth x11-apps xdotool # xdotool: the dialogs' screenshots
     clang libclang-rt-14-dev
