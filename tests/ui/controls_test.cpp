@@ -32,6 +32,17 @@ void Drop(TFormMain& form, const QStringList& names) {
     QApplication::sendEvent(form.viewport(), &drop);
 }
 
+// The text of the tooltip on screen now; empty when none is shown.
+QString TipOnScreen() {
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        const auto* tip = qobject_cast<const QLabel*>(widget);
+        if (tip && tip->objectName() == "qtooltip_label" && tip->isVisible()) {
+            return tip->text();
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class ControlsTest : public QObject {
@@ -106,11 +117,13 @@ private slots:
         // Neither Tab nor a click elsewhere moves the focus, and the click starts no run.
         QTest::keyClick(tc, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), tc);
+        QTRY_COMPARE(TipOnScreen(), TMaskEdit::IncompleteMessage);
         QTest::mouseClick(w.form.ButtonStart, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), tc);
+        QTRY_COMPARE(TipOnScreen(), TMaskEdit::IncompleteMessage);
         QTest::mouseClick(w.form.CheckBoxRestore, Qt::LeftButton);
         QVERIFY(!w.form.CheckBoxRestore->isChecked());
-        QCOMPARE(QToolTip::text(), TMaskEdit::IncompleteMessage);
+        QTRY_COMPARE(TipOnScreen(), TMaskEdit::IncompleteMessage);
         // However Start is reached, no run starts.
         w.form.ButtonStartClick();
         QCOMPARE(saveAsked, 0);
