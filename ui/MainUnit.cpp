@@ -2,6 +2,7 @@
 
 #include "run/mainform.h"
 #include "run/processing.h"
+#include "ui/enterclick.h"
 #include "ui/filedialogs.h"
 #include "ui/formrunwindow.h"
 #include "ui/maskedit.h"
@@ -61,12 +62,13 @@ QObject* NewComponent(const FormControl& c, QWidget* parent) {
     switch (c.kind) {
     case ControlKind::Label:
         return new QLabel(caption, parent);
-    case ControlKind::Button:
+    case ControlKind::Button: {
         // The Start button keeps the run's state in its tag.
-        if (c.name == "ButtonStart") {
-            return new TStartButton(caption, parent);
-        }
-        return new QPushButton(caption, parent);
+        QPushButton* button = c.name == "ButtonStart" ? new TStartButton(caption, parent)
+                                                      : new QPushButton(caption, parent);
+        EnterClick::Install(button);
+        return button;
+    }
     case ControlKind::GroupBox:
         return new QGroupBox(caption, parent);
     case ControlKind::RadioButton: {

@@ -97,6 +97,36 @@ private slots:
         w.form.SetState(rsIdle);
     }
 
+    void enterAndSpaceClickTheFocusedButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void enterAndSpaceClickTheFocusedButton() {
+        QFETCH(int, key);
+        WindowFixture w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        const QString input = w.file("input.dv");
+        QFile(input).open(QIODevice::WriteOnly);
+        w.form.OpenDialog1->setNextAnswer(std::optional<QString>(input));
+        w.form.ButtonOpenFile->setFocus();
+        QTest::keyClick(w.form.ButtonOpenFile, Qt::Key(key));
+        QCOMPARE(w.form.EditFileName->text(), input);
+
+        // Start, with a cancelled save dialog: a run was begun and handed the window back.
+        int saveAsked = 0;
+        w.form.SaveDialog1->setNextAnswer([&] {
+            ++saveAsked;
+            return std::optional<QString>();
+        });
+        w.form.ButtonStart->setFocus();
+        QTest::keyClick(w.form.ButtonStart, Qt::Key(key));
+        QCOMPARE(saveAsked, 1);
+        QVERIFY(w.Idle());
+    }
+
     void incompleteTimecodeKeepsFocus() {
         WindowFixture w;
         QVERIFY(QTest::qWaitForWindowActive(&w.form));
