@@ -6,6 +6,7 @@
 #include "ui/filedialogs.h"
 #include "ui/formrunwindow.h"
 #include "ui/maskedit.h"
+#include "ui/screenplace.h"
 #include "ui/startbutton.h"
 
 #include <QCheckBox>
@@ -107,7 +108,8 @@ QObject* NewComponent(const FormControl& c, QWidget* parent) {
 } // namespace
 
 TFormMain::TFormMain(QWidget* parent)
-    : QScrollArea(parent), client_(new QWidget), runWindow_(new FormRunWindow(*this)) {
+    : QScrollArea(parent), client_(new QWidget), runWindow_(new FormRunWindow(*this)),
+      home_(HomePosition) {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(Title);
     setFrameShape(QFrame::NoFrame);
@@ -205,7 +207,9 @@ void TFormMain::SetState(RunState state) {
 }
 
 void TFormMain::ShowAtHome() {
-    move(HomePosition);
+    // A screen too small for the designed place would hide the label and the progress bar.
+    home_ = OuterTopLeftOnScreen(MainForm.outer);
+    move(home_);
     resize(OuterSize);
     show();
     // The window manager frames the window after it is shown; fit the outer size then.
@@ -219,7 +223,7 @@ void TFormMain::FitOuterSize() {
     }
     outerSizeFitted_ = true;
     resize(OuterSize - frame);
-    move(HomePosition);
+    move(home_);
 }
 
 void TFormMain::moveEvent(QMoveEvent* event) {
