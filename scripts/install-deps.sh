@@ -9,6 +9,7 @@ packages=(
     libcli11-dev nlohmann-json3-dev # reeltune-cli's parser and its JSON, header-only
     qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
     qt6-translations-l10n # Qt's own Russian texts for the dialogs
+    libqt6svg6 # Qt's SVG plugins: the window's icon
     ffmpeg mediainfo
     python3-jsonschema # reeltune-cli's JSON checked against its schema by an independent validator
     libcli11-dev nlohmann-json3-dev # reeltune-cli: its parser and its JSON

@@ -2,9 +2,11 @@
 
 #include "run/mainform.h"
 #include "run/processing.h"
+#include "ui/enterclick.h"
 #include "ui/filedialogs.h"
 #include "ui/formrunwindow.h"
 #include "ui/maskedit.h"
+#include "ui/screenplace.h"
 #include "ui/startbutton.h"
 
 #include <QCheckBox>
@@ -61,12 +63,13 @@ QObject* NewComponent(const FormControl& c, QWidget* parent) {
     switch (c.kind) {
     case ControlKind::Label:
         return new QLabel(caption, parent);
-    case ControlKind::Button:
+    case ControlKind::Button: {
         // The Start button keeps the run's state in its tag.
-        if (c.name == "ButtonStart") {
-            return new TStartButton(caption, parent);
-        }
-        return new QPushButton(caption, parent);
+        QPushButton* button = c.name == "ButtonStart" ? new TStartButton(caption, parent)
+                                                      : new QPushButton(caption, parent);
+        EnterClick::Install(button);
+        return button;
+    }
     case ControlKind::GroupBox:
         return new QGroupBox(caption, parent);
     case ControlKind::RadioButton: {
@@ -105,7 +108,8 @@ QObject* NewComponent(const FormControl& c, QWidget* parent) {
 } // namespace
 
 TFormMain::TFormMain(QWidget* parent)
-    : QScrollArea(parent), client_(new QWidget), runWindow_(new FormRunWindow(*this)) {
+    : QScrollArea(parent), client_(new QWidget), runWindow_(new FormRunWindow(*this)),
+      home_(HomePosition) {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(Title);
     setFrameShape(QFrame::NoFrame);
@@ -203,7 +207,9 @@ void TFormMain::SetState(RunState state) {
 }
 
 void TFormMain::ShowAtHome() {
-    move(HomePosition);
+    // A screen too small for the designed place would hide the label and the progress bar.
+    home_ = OuterTopLeftOnScreen(MainForm.outer);
+    move(home_);
     resize(OuterSize);
     show();
     // The window manager frames the window after it is shown; fit the outer size then.
@@ -217,7 +223,7 @@ void TFormMain::FitOuterSize() {
     }
     outerSizeFitted_ = true;
     resize(OuterSize - frame);
-    move(HomePosition);
+    move(home_);
 }
 
 void TFormMain::moveEvent(QMoveEvent* event) {

@@ -3,6 +3,7 @@
 #include "run/runstate.h"
 #include "run/systemfileservices.h"
 
+#include <QPoint>
 #include <QScrollArea>
 #include <QStringList>
 
@@ -58,7 +59,8 @@ public:
     RunState State() const;
     void SetState(RunState state);
 
-    // Opens the window where it belongs, with its outer size, frame included.
+    // Opens the window where it belongs, with its outer size, frame included: at its designed
+    // place, moved only as far as it takes to be whole on the screen.
     void ShowAtHome();
     // Dropped files name the input, the last one staying; nothing while a run is in progress.
     void DropFiles(const QStringList& names);
@@ -91,4 +93,5 @@ private:
     std::unique_ptr<FormRunWindow> runWindow_;
     SystemFileServices files_;
     bool outerSizeFitted_ = false;
+    QPoint home_; // the outer top-left, the designed one fitted to the screen
 };

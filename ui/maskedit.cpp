@@ -1,12 +1,12 @@
 #include "ui/maskedit.h"
 
 #include "run/timecodefield.h"
+#include "ui/refusaltip.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 
 namespace {
 
@@ -20,7 +20,7 @@ const QString InitialText =
 const QString TMaskEdit::IncompleteMessage = QString::fromUtf8(
     IncompleteTimecodeMessage.data(), static_cast<qsizetype>(IncompleteTimecodeMessage.size()));
 
-TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
+TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent), tip_(new RefusalTip(this)) {
     setMaxLength(TimecodeLength);
     setInputMask(TimecodeMask);
     setText(InitialText);
@@ -33,7 +33,7 @@ void TMaskEdit::RefuseToLeave() {
     if (!hasFocus()) {
         setFocus(Qt::OtherFocusReason);
     }
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), IncompleteMessage, this);
+    tip_->Show(IncompleteMessage);
 }
 
 void TMaskEdit::focusInEvent(QFocusEvent* event) {
@@ -67,7 +67,7 @@ void TMaskEdit::focusOutEvent(QFocusEvent* event) {
 void TMaskEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && text() != lastComplete_) {
         setText(lastComplete_);
-        QToolTip::hideText();
+        tip_->Hide();
         return;
     }
     QLineEdit::keyPressEvent(event);

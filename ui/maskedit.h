@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QString>
 
+class RefusalTip;
+
 // The start timecode field: eight digits in the fixed form HH:MM:SS:FF, "_" for an empty
 // place. It keeps the focus while a place is empty, so a run always reads a whole timecode;
 // Esc abandons the edit and brings back the last whole timecode.
@@ -28,6 +30,7 @@ protected:
 private:
     void SwallowNextClick();
 
+    RefusalTip* tip_;
     QString lastComplete_;
     bool swallowing_ = false;
 };

@@ -100,6 +100,8 @@ if [ -f "$root/$entry" ]; then
     [ "$icon_name" = "$(basename "$icon" .svg)" ] || fail "the entry's Icon '$icon_name' is not the packaged icon"
     grep -q '^Keywords=.*timecode' "$root/$entry" || fail "the entry has no English Keywords"
     grep -q '^Keywords\[ru\]=.*таймкод' "$root/$entry" || fail "the entry has no Russian Keywords"
+    # What X shows as the window's class (check_window.sh compares it with the window itself).
+    grep -qx 'StartupWMClass=Reeltune' "$root/$entry" || fail "the entry's StartupWMClass is not Reeltune"
 fi
 
 # The AppStream metadata software centres list the program from: no error or warning from
@@ -153,6 +155,8 @@ fi
 depends=$(dpkg-deb -f "$deb" Depends)
 depend_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g; s/:.*//' | sort -u)
 grep -qxF qt6-translations-l10n <<<"$depend_names" || fail "Depends lacks qt6-translations-l10n"
+# The window's icon is an SVG, drawn by Qt's SVG plugins.
+[ "$(dpkg-deb -f "$deb" Recommends)" = libqt6svg6 ] || fail "Recommends is not libqt6svg6"
 for program in "${programs[@]}"; do
     [ -f "$root/$program" ] || continue
     file -b "$root/$program" | grep -q 'ELF.*, stripped' || fail "$program is not a stripped ELF"

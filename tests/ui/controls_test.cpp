@@ -32,6 +32,17 @@ void Drop(TFormMain& form, const QStringList& names) {
     QApplication::sendEvent(form.viewport(), &drop);
 }
 
+// The text of the tooltip on screen now; empty when none is shown.
+QString TipOnScreen() {
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        const auto* tip = qobject_cast<const QLabel*>(widget);
+        if (tip && tip->objectName() == "qtooltip_label" && tip->isVisible()) {
+            return tip->text();
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class ControlsTest : public QObject {
@@ -86,6 +97,36 @@ private slots:
         w.form.SetState(rsIdle);
     }
 
+    void enterAndSpaceClickTheFocusedButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void enterAndSpaceClickTheFocusedButton() {
+        QFETCH(int, key);
+        WindowFixture w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        const QString input = w.file("input.dv");
+        QFile(input).open(QIODevice::WriteOnly);
+        w.form.OpenDialog1->setNextAnswer(std::optional<QString>(input));
+        w.form.ButtonOpenFile->setFocus();
+        QTest::keyClick(w.form.ButtonOpenFile, Qt::Key(key));
+        QCOMPARE(w.form.EditFileName->text(), input);
+
+        // Start, with a cancelled save dialog: a run was begun and handed the window back.
+        int saveAsked = 0;
+        w.form.SaveDialog1->setNextAnswer([&] {
+            ++saveAsked;
+            return std::optional<QString>();
+        });
+        w.form.ButtonStart->setFocus();
+        QTest::keyClick(w.form.ButtonStart, Qt::Key(key));
+        QCOMPARE(saveAsked, 1);
+        QVERIFY(w.Idle());
+    }
+
     void incompleteTimecodeKeepsFocus() {
         WindowFixture w;
         QVERIFY(QTest::qWaitForWindowActive(&w.form));
@@ -106,11 +147,13 @@ private slots:
         // Neither Tab nor a click elsewhere moves the focus, and the click starts no run.
         QTest::keyClick(tc, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), tc);
+        QTRY_COMPARE(TipOnScreen(), TMaskEdit::IncompleteMessage);
         QTest::mouseClick(w.form.ButtonStart, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), tc);
+        QTRY_COMPARE(TipOnScreen(), TMaskEdit::IncompleteMessage);
         QTest::mouseClick(w.form.CheckBoxRestore, Qt::LeftButton);
         QVERIFY(!w.form.CheckBoxRestore->isChecked());
-        QCOMPARE(QToolTip::text(), TMaskEdit::IncompleteMessage);
+        QTRY_COMPARE(TipOnScreen(), TMaskEdit::IncompleteMessage);
         // However Start is reached, no run starts.
         w.form.ButtonStartClick();
         QCOMPARE(saveAsked, 0);
