@@ -30,6 +30,7 @@ ExternalProject_Add(windows_core
         -DREELTUNE_WINDOWS_TESTS=OFF
         -DREELTUNE_CLI11_INCLUDE=${windows_headers}
         -DREELTUNE_JSON_INCLUDE=${windows_headers}
+        -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 # The zip of the Windows programs, made with every build: windows/reeltune-VERSION-win64.zip.
