@@ -19,7 +19,8 @@ struct SystemClass {
 SystemClass ClassOf(ControlKind kind) {
     switch (kind) {
     case ControlKind::Label:
-        return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+        // A label is one line: it sizes itself to its text, which never wraps.
+        return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
     case ControlKind::Button:
         return {L"BUTTON", BS_PUSHBUTTON, 0};
     case ControlKind::GroupBox:
@@ -92,8 +93,16 @@ SIZE TextSize(HWND label, const std::wstring& text) {
     HDC dc = ::GetDC(label);
     HGDIOBJ old =
         ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(label, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    // Measured as the label draws it.
+    RECT rect{};
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SIZE size{rect.right - rect.left, rect.bottom - rect.top};
+    // A font narrowed to fit (see fonts.h) may draw a little wider than it measures: half a
+    // letter more keeps the last one whole.
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    size.cx += metrics.tmAveCharWidth / 2;
     ::SelectObject(dc, old);
     ::ReleaseDC(label, dc);
     return size;
