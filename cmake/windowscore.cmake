@@ -30,9 +30,11 @@ ExternalProject_Add(windows_core
         -DREELTUNE_WINDOWS_TESTS=OFF
         -DREELTUNE_CLI11_INCLUDE=${windows_headers}
         -DREELTUNE_JSON_INCLUDE=${windows_headers}
+        -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
-# The zip of the Windows programs, made with every build: windows/reeltune-VERSION-win64.zip.
+# The zip and the installer of the Windows programs, made with every build:
+# windows/reeltune-VERSION-win64.zip and .exe.
 ExternalProject_Add_Step(windows_core zip
     COMMAND ${CMAKE_COMMAND} --build ${windows_dir} --target package
     DEPENDEES build
@@ -57,3 +59,9 @@ add_test(NAME windows.zip
              ${windows_dir}/reeltune-${PROJECT_VERSION}-win64.zip ${PROJECT_VERSION}
              ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${windows_dir}/wineprefix)
 set_tests_properties(windows.zip PROPERTIES TIMEOUT 300)
+# The installer and its uninstaller, each run silently in a wine prefix of the test's own.
+add_test(NAME windows.installer
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/win32/check_installer.sh
+             ${windows_dir}/reeltune-${PROJECT_VERSION}-win64.exe
+             ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh)
+set_tests_properties(windows.installer PROPERTIES TIMEOUT 300)

@@ -1,15 +1,40 @@
-# The Windows programs as one zip (cpack, or the `package` target, of a Windows build): every
-# program installed (reeltune-cli here, the window in win32/) lands at the zip's top, the
-# system's own DLLs being all they need.
+# The Windows programs as a zip and as an installer (cpack, or the `package` target, of a
+# Windows build): every program installed (reeltune-cli here, the window in win32/) lands at
+# the package's top, the system's own DLLs being all they need, with the licence and a short
+# read-me in both languages.
 if(TARGET reeltune-cli)
     install(TARGETS reeltune-cli RUNTIME DESTINATION .)
 endif()
+# Both in Windows line ends, so that every editor shows their lines.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY
+               NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/win32/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY
+               NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/LICENSE.txt ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 
-set(CPACK_GENERATOR ZIP)
+set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME reeltune)
 # All four parts, as in the window title; CPack would otherwise drop the fourth.
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Reeltune maintainers")
+set(CPACK_PACKAGE_VENDOR "The Reeltune authors")
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_STRIP_FILES ON)
+
+# The installer: into Program Files (for every user when run as an administrator, which
+# Windows asks for), a Start menu entry for the window, and an entry in Apps that uninstalls.
+# Both run silently with /S. Wine and today's Windows run it as a 64-bit program: CPack's
+# template is copied in cmake/ only to say so.
+list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Reeltune)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Reeltune)
+set(CPACK_NSIS_PACKAGE_NAME Reeltune)
+set(CPACK_NSIS_DISPLAY_NAME Reeltune)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_PACKAGE_EXECUTABLES reeltune Reeltune)
+set(CPACK_NSIS_INSTALLED_ICON_NAME reeltune.exe)
+set(CPACK_NSIS_MUI_ICON ${REELTUNE_ICON})
+set(CPACK_NSIS_MUI_UNIICON ${REELTUNE_ICON})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 include(CPack)

@@ -38,4 +38,14 @@ if [ ! -e "$prefix/.window-ready" ]; then
     [ -d /usr/share/wine/fonts ] && ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
     touch "$prefix/.window-ready"
 fi
+# The display's density (REELTUNE_DPI, 96 unless told), which wine reads at its start.
+dpi=${REELTUNE_DPI:-96}
+if [ "$(cat "$prefix/.window-dpi" 2>/dev/null)" != "$dpi" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+        </dev/null >/dev/null 2>&1
+    wineserver -k >/dev/null 2>&1
+    wineserver -w
+    wineserver -p10 </dev/null >/dev/null 2>&1
+    echo "$dpi" >"$prefix/.window-dpi"
+fi
 wine "$@"

@@ -19,6 +19,7 @@ packages=(
     lintian appstream # Debian's and the software centres' checks of the .deb
     g++-mingw-w64-x86-64 googletest wine wine64 # the core's tests built for Windows, run under wine
     fonts-wine # the Windows window under wine: its own MS Sans Serif and the title bar's symbols
+    nsis icoutils librsvg2-bin # the Windows installer, the programs' icon made from the SVG, its check
     unzip man-db # the Windows zip's check; the man page's check (man --warnings, lexgrog)
 )
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Remakes docs/screenshot-windows.png: starts the Windows window (reeltune.exe of the cross
 # build) under wine on a virtual X display and cuts it out of a picture of the whole screen.
-#   usage: scripts/screenshot-windows.sh [build folder]   (default: build)
+# With a density (LogPixels) of 144 it makes docs/screenshot-windows-150.png, the window at
+# 150 %, and so on for other densities.
+#   usage: scripts/screenshot-windows.sh [build folder] [dpi]   (default: build 96)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,14 +11,16 @@ build=$(cd "${1:-$root/build}" && pwd)
 program=$build/windows/win32/reeltune.exe
 prefix=$build/wineprefix-window
 title="Reeltune 0.0.2.0 beta"
-geometry=451:284:375:531 # the window's outer size and place, as its table gives them
+dpi=${2:-96}
 display=:${SCREENSHOT_DISPLAY:-96}
 out=$root/docs/screenshot-windows.png
+[ "$dpi" = 96 ] || out=$root/docs/screenshot-windows-$((dpi * 100 / 96)).png
 
 [ -f "$program" ] || { echo "no $program: build with the Windows tests on first" >&2; exit 1; }
 
-# The wrapper of the window's tests makes the prefix and sets it up for windows.
-"$root/cmake/wine-x-run.sh" "$prefix" cmd /c exit >/dev/null 2>&1
+# The wrapper of the window's tests makes the prefix, sets it up for windows and gives it the
+# density.
+REELTUNE_DPI=$dpi "$root/cmake/wine-x-run.sh" "$prefix" cmd /c exit >/dev/null 2>&1
 
 work=$(mktemp -d)
 Xvfb "$display" -screen 0 1024x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -43,6 +47,10 @@ done
 [ -n "$shown" ] || { echo "the window did not appear" >&2; exit 1; }
 sleep 2 # let it paint
 
+# The window's outer place and size on the screen, frame and title bar included.
+info=$(xwininfo -name "$title")
+field() { echo "$info" | sed -n "s/^ *$1: *\(-\?[0-9]*\).*/\1/p"; }
+geometry=$(field Width):$(field Height):$(field 'Absolute upper-left X'):$(field 'Absolute upper-left Y')
 xwd -root -silent -out "$work/screen.xwd"
 mkdir -p "$(dirname "$out")"
 ffmpeg -loglevel error -y -i "$work/screen.xwd" -vf "crop=$geometry" -frames:v 1 "$out"

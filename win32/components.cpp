@@ -1,9 +1,11 @@
 #include "win32/components.h"
 
+#include "win32/dpi.h"
 #include "win32/text.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -17,7 +19,8 @@ struct SystemClass {
 SystemClass ClassOf(ControlKind kind) {
     switch (kind) {
     case ControlKind::Label:
-        return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+        // A label is one line: it sizes itself to its text, which never wraps.
+        return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
     case ControlKind::Button:
         return {L"BUTTON", BS_PUSHBUTTON, 0};
     case ControlKind::GroupBox:
@@ -40,18 +43,20 @@ SystemClass ClassOf(ControlKind kind) {
 
 } // namespace
 
-Place PlaceInWindow(const FormControl& control) {
-    Place place = control.place;
+Place PlaceInWindow(const FormControl& control, int dpi) {
+    // Each place is scaled on its own, so that a control keeps its scaled place within its
+    // group box as well as in the window.
+    Place place = Scaled(control.place, dpi);
     for (const FormControl* parent = FindFormControl(control.parent); parent;
          parent = FindFormControl(parent->parent)) {
-        place.left += parent->place.left;
-        place.top += parent->place.top;
+        place.left += Scaled(parent->place.left, dpi);
+        place.top += Scaled(parent->place.top, dpi);
     }
     return place;
 }
 
 HWND CreateComponent(HWND window, HINSTANCE instance, const FormControl& control,
-                     const FormControl* previous) {
+                     const FormControl* previous, int dpi) {
     const SystemClass system = ClassOf(control.kind);
     if (!system.name) {
         return nullptr;
@@ -70,7 +75,7 @@ HWND CreateComponent(HWND window, HINSTANCE instance, const FormControl& control
     if (control.readOnly) {
         style |= ES_READONLY;
     }
-    const Place place = PlaceInWindow(control);
+    const Place place = PlaceInWindow(control, dpi);
     const std::wstring caption = Widen(control.caption);
     HWND hwnd = ::CreateWindowExW(
         system.extendedStyle, system.name, caption.c_str(), style, place.left, place.top,
@@ -82,26 +87,60 @@ HWND CreateComponent(HWND window, HINSTANCE instance, const FormControl& control
     return hwnd;
 }
 
-HFONT CreateTableFont(const FontFace& font) {
-    // The window's texts are Russian: the Cyrillic character set makes the system take the
-    // face's Cyrillic form, or the nearest face that has one, never a face that cannot show them.
-    const std::wstring family = Widen(font.family);
-    return ::CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                         FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, family.c_str());
-}
+namespace {
 
-void FitLabelToText(HWND label) {
-    const int length = ::GetWindowTextLengthW(label);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    ::GetWindowTextW(label, text.data(), length + 1);
+SIZE TextSize(HWND label, const std::wstring& text) {
     HDC dc = ::GetDC(label);
     HGDIOBJ old =
         ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(label, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    ::GetTextExtentPoint32W(dc, text.c_str(), length, &size);
+    // Measured as the label draws it.
+    RECT rect{};
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SIZE size{rect.right - rect.left, rect.bottom - rect.top};
+    // A font narrowed to fit (see fonts.h) may draw a little wider than it measures: half a
+    // letter more keeps the last one whole.
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    size.cx += metrics.tmAveCharWidth / 2;
     ::SelectObject(dc, old);
     ::ReleaseDC(label, dc);
+    return size;
+}
+
+std::wstring TextOf(HWND hwnd) {
+    const int length = ::GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(std::max(::GetWindowTextW(hwnd, text.data(), length + 1), 0)));
+    return text;
+}
+
+} // namespace
+
+void FitLabelToText(HWND label) {
+    const SIZE size = TextSize(label, TextOf(label));
     ::SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetLabelText(HWND label, const std::wstring& text) {
+    // The label changes its size with its text: the window behind both the old and the new
+    // rectangle is erased and the label drawn whole, so no letter of the old text stays and
+    // none of the new one is missing.
+    HWND window = ::GetParent(label);
+    RECT old;
+    ::GetWindowRect(label, &old);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&old), 2);
+    const SIZE size = TextSize(label, text);
+    ::SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    ::SetWindowTextW(label, text.c_str());
+    RECT now;
+    ::GetWindowRect(label, &now);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&now), 2);
+    RECT both;
+    ::UnionRect(&both, &old, &now);
+    ::RedrawWindow(window, &both, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }

@@ -4,17 +4,18 @@
 
 #include <windows.h>
 
+#include <string>
+
 // The system's control for one component of the table, placed in the window's client area
 // (a group box's components are the window's children too, placed within the box), with its
 // caption, initial state and the table's ID. Dialogs have no window: nullptr.
 HWND CreateComponent(HWND window, HINSTANCE instance, const FormControl& control,
-                     const FormControl* previous);
+                     const FormControl* previous, int dpi);
 
-// A font of the table at 96 dpi.
-HFONT CreateTableFont(const FontFace& font);
-
-// The component's place in the window's client area.
-Place PlaceInWindow(const FormControl& control);
+// The component's place in the window's client area at `dpi`.
+Place PlaceInWindow(const FormControl& control, int dpi);
 
 // A label that sizes itself to its text does so.
 void FitLabelToText(HWND label);
+// A new text for such a label, drawn whole over whatever it showed before.
+void SetLabelText(HWND label, const std::wstring& text);

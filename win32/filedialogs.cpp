@@ -37,9 +37,13 @@ bool FileDialog::Execute(HWND owner) {
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
-    // Any name may be chosen, existing or not; the save dialog asks nothing about an existing
-    // file (the run does) and adds no extension.
+    // A file to open must exist, in a folder that exists: a mistyped name is refused by the
+    // dialog itself. The save dialog asks nothing about an existing file (the run does) and
+    // adds no extension.
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+    if (!save_) {
+        dialog.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    }
     const BOOL confirmed = save_ ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
     if (!confirmed) {
         return false;

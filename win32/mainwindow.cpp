@@ -1,7 +1,9 @@
 #include "win32/mainwindow.h"
 
 #include "run/processing.h"
+#include "run/windowplacement.h"
 #include "win32/components.h"
+#include "win32/dpi.h"
 #include "win32/messageloop.h"
 #include "win32/text.h"
 
@@ -13,12 +15,40 @@
 namespace {
 
 constexpr wchar_t WindowClass[] = L"TFormMain";
+constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW;
+// The program's icon, the first icon group of the executable.
+constexpr int ProgramIcon = 1;
+
+// The program's icon at that size; the system's default application icon when the
+// executable's is missing or cannot be read.
+HICON LoadProgramIcon(HINSTANCE instance, int size) {
+    auto* icon = static_cast<HICON>(
+        ::LoadImageW(instance, MAKEINTRESOURCEW(ProgramIcon), IMAGE_ICON, size, size, 0));
+    return icon ? icon
+                : ::CopyIcon(::LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)));
+}
+
+Place PlaceOf(const RECT& r) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// The work area of the monitor that holds most of `window`: the screen without the task bar.
+Place WorkAreaFor(const Place& window) {
+    const RECT rect{window.left, window.top, window.left + window.width,
+                    window.top + window.height};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor);
+    return PlaceOf(monitor.rcWork);
+}
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC proc) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = proc;
     windowClass.hInstance = instance;
+    windowClass.hIcon = LoadProgramIcon(instance, ::GetSystemMetrics(SM_CXICON));
+    windowClass.hIconSm = LoadProgramIcon(instance, ::GetSystemMetrics(SM_CXSMICON));
     windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     // The colour of button faces behind the controls.
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -31,17 +61,16 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC proc) {
 TFormMain::TFormMain(HINSTANCE instance) : instance_(instance) {
     RegisterWindowClass(instance_, WindowProc);
     const Place& outer = MainForm.outer;
-    ::CreateWindowExW(0, WindowClass, Widen(MainForm.title).c_str(), WS_OVERLAPPEDWINDOW,
-                      outer.left, outer.top, outer.width, outer.height, nullptr, nullptr, instance_,
-                      this);
+    ::CreateWindowExW(0, WindowClass, Widen(MainForm.title).c_str(), WindowStyle, outer.left,
+                      outer.top, outer.width, outer.height, nullptr, nullptr, instance_, this);
 }
 
 TFormMain::~TFormMain() {
     if (hwnd_) {
         ::DestroyWindow(hwnd_);
     }
-    ::DeleteObject(font_);
-    ::DeleteObject(timecodeFont_);
+    ::DestroyIcon(icon_);
+    ::DestroyIcon(smallIcon_);
 }
 
 HWND TFormMain::Component(std::string_view name) const {
@@ -106,6 +135,11 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_QUERYENDSESSION:
         return CloseAttempt() ? TRUE : FALSE;
+    case WM_DPICHANGED:
+        // Moved to a monitor of another density, or the density changed: the suggested
+        // rectangle keeps the window where the user sees it.
+        LayOut(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_SIZE:
         scroller_.Resized();
         break;
@@ -125,29 +159,72 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TFormMain::CreateComponents() {
-    font_ = CreateTableFont(MainForm.font);
-    timecodeFont_ = CreateTableFont(MainForm.timecodeFont);
-    SIZE content{};
+    const int dpi = WindowDpi(hwnd_);
     const FormControl* previous = nullptr;
     for (const FormControl& c : MainFormControls()) {
-        HWND hwnd = CreateComponent(hwnd_, instance_, c, previous);
-        components_.push_back(hwnd);
+        components_.push_back(CreateComponent(hwnd_, instance_, c, previous, dpi));
         previous = &c;
+    }
+    maskEdit_.Attach(Component("MaskEditStartTC"));
+    LayOut(dpi, nullptr);
+}
+
+void TFormMain::LayOut(int dpi, const RECT* suggested) {
+    // The new fonts are in use before the old ones go.
+    auto fonts = std::make_unique<FormFonts>(dpi);
+    scroller_.ScrollHome();
+    SIZE content{};
+    const auto controls = MainFormControls();
+    for (std::size_t row = 0; row < controls.size(); ++row) {
+        const FormControl& c = controls[row];
+        HWND hwnd = components_[row];
         if (!hwnd) {
             continue;
         }
-        ::SendMessageW(hwnd, WM_SETFONT,
-                       reinterpret_cast<WPARAM>(c.timecodeFont ? timecodeFont_ : font_), FALSE);
+        const Place place = PlaceInWindow(c, dpi);
+        ::SetWindowPos(hwnd, nullptr, place.left, place.top, place.width, place.height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts->For(c)), TRUE);
         if (c.autoSize) {
             FitLabelToText(hwnd);
         }
-        const Place place = PlaceInWindow(c);
         content.cx = std::max<LONG>(content.cx, place.left + place.width);
         content.cy = std::max<LONG>(content.cy, place.top + place.height);
     }
-    maskEdit_.Attach(Component("MaskEditStartTC"));
-    // The window scrolls once it is smaller than its controls.
+    fonts_ = std::move(fonts);
+    SetIcons(dpi);
+
+    // The client area is the designed one scaled, and never smaller than the controls, so
+    // that no scroll bar appears at any density.
+    const Place& designed = MainForm.outer;
+    const Place frame96 = PlaceOf(FrameAround({}, WindowStyle, 0, DesignDpi));
+    const SIZE client{std::max<LONG>(Scaled(designed.width - frame96.width, dpi), content.cx),
+                      std::max<LONG>(Scaled(designed.height - frame96.height, dpi), content.cy)};
+    const Place outer = PlaceOf(FrameAround({0, 0, client.cx, client.cy}, WindowStyle, 0, dpi));
+    Place window{designed.left, designed.top, outer.width, outer.height};
+    if (suggested) {
+        window = {suggested->left, suggested->top,
+                  std::max<int>(outer.width, suggested->right - suggested->left),
+                  std::max<int>(outer.height, suggested->bottom - suggested->top)};
+    } else {
+        window = FitToArea(window, WorkAreaFor(window));
+    }
+    ::SetWindowPos(hwnd_, nullptr, window.left, window.top, window.width, window.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    // The window scrolls once the user makes it smaller than its controls.
     scroller_.SetContent(hwnd_, content);
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TFormMain::SetIcons(int dpi) {
+    HICON icon = LoadProgramIcon(instance_, SystemMetric(SM_CXICON, dpi));
+    HICON smallIcon = LoadProgramIcon(instance_, SystemMetric(SM_CXSMICON, dpi));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    ::DestroyIcon(icon_);
+    ::DestroyIcon(smallIcon_);
+    icon_ = icon;
+    smallIcon_ = smallIcon;
 }
 
 void TFormMain::FormCreate() {

@@ -4,12 +4,14 @@
 #include "run/runstate.h"
 #include "run/systemfileservices.h"
 #include "win32/filedialogs.h"
+#include "win32/fonts.h"
 #include "win32/maskedit.h"
 #include "win32/scroller.h"
 #include "win32/winrunwindow.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +42,11 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateComponents();
+    // Places, sizes and fonts every component for `dpi`, sizes the window to show them all and
+    // puts it at `suggested` (the system's choice after a change of density) or at its
+    // designed place, moved onto the monitor's work area if it would not fit there.
+    void LayOut(int dpi, const RECT* suggested);
+    void SetIcons(int dpi);
     void FormCreate();
     void Command(int id, int notification);
 
@@ -55,8 +62,9 @@ private:
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
     std::vector<HWND> components_; // by the table's rows
-    HFONT font_ = nullptr;
-    HFONT timecodeFont_ = nullptr;
+    std::unique_ptr<FormFonts> fonts_;
+    HICON icon_ = nullptr;
+    HICON smallIcon_ = nullptr;
     MaskEdit maskEdit_;
     Scroller scroller_;
     WinRunWindow runWindow_{*this};

@@ -78,3 +78,10 @@ void Scroller::ScrollTo(int bar, int position) {
     ::ScrollWindowEx(window_, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr,
                      nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
+
+void Scroller::ScrollHome() {
+    if (window_) {
+        ScrollTo(SB_HORZ, 0);
+        ScrollTo(SB_VERT, 0);
+    }
+}

@@ -11,6 +11,8 @@ public:
     // WM_SIZE, WM_HSCROLL and WM_VSCROLL.
     void Resized();
     void Scroll(int bar, int request);
+    // Back to the children's own places, before they are placed anew.
+    void ScrollHome();
 
 private:
     void ScrollTo(int bar, int position);

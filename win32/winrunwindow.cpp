@@ -32,8 +32,7 @@ WinRunWindow::WinRunWindow(TFormMain& form) : form_(form) {}
 void WinRunWindow::FlushDisplay() {
     if (labelPending_) {
         HWND label = form_.Component("LabelFrameNum");
-        ::SetWindowTextW(label, Widen(label_).c_str());
-        FitLabelToText(label);
+        SetLabelText(label, Widen(label_));
         labelPending_ = false;
     }
     if (progressPending_) {

@@ -1,6 +1,7 @@
 #!/bin/sh
-# check_windows_zip.sh ZIP VERSION WINE_RUN PREFIX: the Windows zip holds reeltune-cli.exe and
-# no DLL, and the program runs from the folder it is unpacked to, under wine.
+# check_windows_zip.sh ZIP VERSION WINE_RUN PREFIX: the Windows zip holds both programs, the
+# licence and the read-me and no DLL, and reeltune-cli.exe runs from the folder it is unpacked
+# to, under wine.
 set -eu
 zip=$1 version=$2 wine_run=$3 prefix=$4
 folder=$(mktemp -d)
@@ -8,7 +9,13 @@ trap 'rm -rf "$folder"' EXIT
 unzip -q "$zip" -d "$folder"
 listing=$(cd "$folder" && find . -type f | sort)
 echo "$listing"
-echo "$listing" | grep -q '/reeltune-cli\.exe$' || { echo "no reeltune-cli.exe in $zip"; exit 1; }
+for file in reeltune-cli.exe reeltune.exe LICENSE.txt README.txt; do
+    echo "$listing" | grep -q "/$file\$" || { echo "no $file in $zip"; exit 1; }
+done
+readme=$(find "$folder" -name README.txt)
+grep -qF 'reeltune-cli fix --timecode 10:00:00:00 --aspect 16:9 -- tape01.dv' "$readme" ||
+    { echo "README.txt lacks the command line's first example"; exit 1; }
+grep -q 'MIT License' "$(find "$folder" -name LICENSE.txt)" || { echo "LICENSE.txt lacks the licence"; exit 1; }
 if echo "$listing" | grep -qi '\.dll$'; then
     echo "DLLs in $zip"
     exit 1

@@ -6,12 +6,16 @@
 #include "run/mainform.h"
 #include "tests/win32/driver.h"
 #include "tests/win32/windowinputs.h"
+#include "win32/dpi.h"
+#include "win32/fonts.h"
 #include "win32/text.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -76,13 +80,89 @@ std::string Describe(const RECT& r) {
            std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
-void Layout(Program& p, const CaseFolder&) {
+// The density the test set for the window's display (LogPixels), 96 unless told.
+int ExpectedDpi() {
+    const char* dpi = std::getenv("REELTUNE_DPI");
+    return dpi ? std::atoi(dpi) : DesignDpi;
+}
+
+// Every caption, measured in the font the window picks for that density, fits its control
+// as the window shows it.
+void CheckCaptionsFit(Program& p, int dpi) {
+    const FormFonts fonts(dpi);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    for (const FormControl& c : MainFormControls()) {
+        HWND hwnd = p.Control(c.name);
+        if (!hwnd || c.kind == ControlKind::ProgressBar) {
+            continue;
+        }
+        HGDIOBJ old = ::SelectObject(dc, fonts.For(c));
+        RECT rect;
+        ::GetWindowRect(hwnd, &rect);
+        const int width = rect.right - rect.left;
+        const int text = TextWidth(dc, Widen(WindowText(hwnd)));
+        const int room = c.autoSize ? width : CaptionRoom(dc, c.kind, width, dpi);
+        Check(text <= room, std::string(c.name) + "'s caption fits at " + std::to_string(dpi) +
+                                " dpi: " + std::to_string(text) + " of " + std::to_string(room) +
+                                " pixels");
+        ::SelectObject(dc, old);
+    }
+    ::DeleteDC(dc);
+}
+
+// Enter clicks the focused button, and the open dialog takes no name that does not exist.
+void CheckEnterAndOpenDialog(Program& p, const CaseFolder& f) {
+    WaitUntil(
+        [&] {
+            if (p.Focus() != p.Control("ButtonOpenFile")) {
+                p.PostKey(p.Focus(), VK_TAB);
+                ::Sleep(100);
+            }
+            return p.Focus() == p.Control("ButtonOpenFile");
+        },
+        "Tab to ButtonOpenFile", 10);
+    p.PostKey("ButtonOpenFile", VK_RETURN);
+    HWND dialog = p.WaitForDialog(10);
+    Check(IsFileDialog(dialog), "Enter opens the open dialog");
+    const std::wstring missing = f.File("no such clip.dv");
+    AnswerFileDialog(dialog, &missing);
+    ::Sleep(1000);
+    Check(p.Dialog() != nullptr, "the open dialog stays up for a file that does not exist");
+    CheckEqual(p.Text("EditFileName"), "", "no input chosen");
+    // Closes the dialog and whatever it says about the name.
+    WaitUntil(
+        [&] {
+            if (HWND d = p.Dialog()) {
+                ::PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                ::Sleep(200);
+                return false;
+            }
+            return true;
+        },
+        "the dialogs to close", 10);
+    CheckEqual(p.Text("EditFileName"), "", "no input chosen after Cancel");
+}
+
+void Layout(Program& p, const CaseFolder& f) {
     CheckEqual(WindowText(p.Form()), MainForm.title, "title");
+    const int dpi = ExpectedDpi();
+    Check(static_cast<int>(::GetDpiForWindow(p.Form())) == dpi,
+          "the window at " + std::to_string(dpi) + " dpi");
     RECT outer;
     ::GetWindowRect(p.Form(), &outer);
     const Place& o = MainForm.outer;
-    CheckEqual(Describe(outer), Describe({o.left, o.top, o.left + o.width, o.top + o.height}),
-               "the window's place and outer size");
+    if (dpi == DesignDpi) {
+        CheckEqual(Describe(outer), Describe({o.left, o.top, o.left + o.width, o.top + o.height}),
+                   "the window's place and outer size");
+    } else {
+        // Larger at a higher density, and still on the screen's work area.
+        RECT area;
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+        Check(outer.right - outer.left > o.width && outer.bottom - outer.top > o.height &&
+                  outer.left >= area.left && outer.top >= area.top && outer.right <= area.right &&
+                  outer.bottom <= area.bottom,
+              "the window scaled and on the screen: " + Describe(outer));
+    }
     Check(::GetWindowLongW(p.Form(), GWL_STYLE) & WS_THICKFRAME, "a sizeable frame");
 
     for (const FormControl& c : MainFormControls()) {
@@ -102,7 +182,7 @@ void Layout(Program& p, const CaseFolder&) {
             Check((style & BS_TYPEMASK) == kind.buttonType, name + "'s button style");
         }
         const RECT place = PlaceIn(p, hwnd, c.parent);
-        const Place& t = c.place;
+        const Place t = Scaled(c.place, dpi);
         // A label that sizes itself to its text keeps only its corner.
         const RECT expected = {
             t.left, t.top, c.autoSize ? place.left + (place.right - place.left) : t.left + t.width,
@@ -132,9 +212,11 @@ void Layout(Program& p, const CaseFolder&) {
     };
     const RECT before = PlaceIn(p, p.Control("CheckBoxRestore"), FormName);
     Check(scrollBars() == 0, "no scroll bars at first");
-    for (const SIZE size : {SIZE{200, 120}, SIZE{800, 600}}) {
+    const SIZE scaled{outer.right - outer.left, outer.bottom - outer.top};
+    const SIZE larger{std::max<LONG>(scaled.cx, 800), std::max<LONG>(scaled.cy, 600)};
+    for (const SIZE size : {SIZE{200, 120}, larger, scaled}) {
         ::SetWindowPos(p.Form(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
-        const LONG expected = size.cx < o.width ? WS_HSCROLL | WS_VSCROLL : 0;
+        const LONG expected = size.cx < scaled.cx ? WS_HSCROLL | WS_VSCROLL : 0;
         WaitUntil([&] { return scrollBars() == expected; }, "the scroll bars", 5);
         CheckEqual(Describe(PlaceIn(p, p.Control("CheckBoxRestore"), FormName)), Describe(before),
                    "CheckBoxRestore's place after resizing");
@@ -154,6 +236,8 @@ void Layout(Program& p, const CaseFolder&) {
         WaitUntil([&] { return p.Focus() == p.Control(next.name); },
                   "Tab to " + std::string(next.name), 5);
     }
+    CheckCaptionsFit(p, dpi);
+    CheckEnterAndOpenDialog(p, f);
 }
 
 // Chooses the input through the open dialog, as the user does.
@@ -188,6 +272,52 @@ void CheckSame(const std::wstring& actual, const std::wstring& expected, std::st
     Check(a == FileBytes(expected), std::string(what) + " byte for byte as on the host");
 }
 
+// The pixels of the label's row, from the label to the window's right edge, as on the screen.
+std::vector<COLORREF> LabelRow(const Program& p) {
+    RECT label;
+    ::GetWindowRect(p.Control("LabelFrameNum"), &label);
+    RECT client;
+    ::GetClientRect(p.Form(), &client);
+    ::MapWindowPoints(p.Form(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const int width = client.right - label.left;
+    const int height = label.bottom - label.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC copy = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = ::SelectObject(copy, bitmap);
+    ::BitBlt(copy, 0, 0, width, height, screen, label.left, label.top, SRCCOPY);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(::GetPixel(copy, x, y));
+        }
+    }
+    ::SelectObject(copy, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(copy);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The label after the run shows its last text whole and nothing of the texts before it: the
+// same pixels as when the whole window is drawn afresh.
+void CheckLabelDrawnWhole(const Program& p) {
+    ::Sleep(300);
+    const std::vector<COLORREF> shown = LabelRow(p);
+    ::RedrawWindow(p.Form(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(p.Form(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    ::Sleep(300);
+    const std::vector<COLORREF> fresh = LabelRow(p);
+    Check(std::count(fresh.begin(), fresh.end(), fresh.front()) < std::ssize(fresh),
+          "the label's text on the screen");
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        differ += shown[i] != fresh[i];
+    }
+    Check(differ == 0, "the label as drawn afresh (" + std::to_string(differ) + " pixels differ)");
+}
+
 void CopyAvi(Program& p, const CaseFolder& f) {
     ChooseInput(p, f.File(WindowInputs::Avi));
     SetTimecode(p, "10000000");
@@ -196,6 +326,7 @@ void CopyAvi(Program& p, const CaseFolder& f) {
     p.PostClick("ButtonStart");
     ConfirmSaveDialog(p, "clip_out.avi");
     p.WaitUntilDone(Done);
+    CheckLabelDrawnWhole(p);
     CheckEqual(p.Text("ButtonStart"), "нАчать", "Start's caption");
     Check(!::IsWindowVisible(p.Control("ProgressBar1")), "the progress bar hidden at the end");
     CheckSame(f.File("clip_out.avi"), f.File(WindowInputs::ExpectedCopy), "the copy");
@@ -394,6 +525,8 @@ int wmain(int argc, wchar_t* argv[]) {
         std::fprintf(stderr, "usage: reeltune_window_tests CASE REELTUNE_EXE FOLDER\n");
         return 2;
     }
+    // The places this reads are the window's own pixels at any density.
+    ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     const std::string name = Narrow(argv[1]);
     const CaseFolder folder{Narrow(argv[3])};
     try {
