@@ -48,6 +48,11 @@ public:
     // count on, so its timecode is no reason).
     unsigned Finish();
     bool Holding() const { return held_; }
+    // A place where a frame fails the frame test: it still takes its place in the count.
+    void Broken() {
+        lastTimecode_ += 1;
+        heldTimecode_ += held_ ? 1 : 0; // the next frame counts on from it past this place
+    }
 
 private:
     unsigned OtherReasons(const SplitFrame& frame);

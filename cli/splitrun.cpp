@@ -59,6 +59,7 @@ SplitResult SplitOne(const SplitOptions& options, const std::string& input, File
             searched ? step.rejectedCount : (!step.recognised && step.length == FrameSize ? 1 : 0);
         for (int i = 0; i < broken; ++i) {
             parts.NoteBroken();
+            cuts.Broken();
         }
         if (!step.recognised) {
             return true;
