@@ -3,6 +3,7 @@
 #include "bench/allocationcount.h"
 #include "bench/clicases.h"
 #include "bench/examinecases.h"
+#include "bench/splitcases.h"
 #include "bench/flushedcopy.h"
 #include "bench/headlesswindow.h"
 #include "bench/measure.h"
@@ -227,6 +228,7 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
     rows.push_back(MeasureFlushedCopy(settings, full));
     MeasureExamineCases(settings, full, rows);
     MeasureCliCases(settings, full, rows);
+    MeasureSplitCases(settings, full, rows);
     if (!settings.windowProgram.empty()) {
         MeasureWindow(settings, full, "offscreen", rows);
         if (settings.xvfb) {

@@ -116,6 +116,7 @@ void SplitReport::Add(const SplitResult& r) {
             console_.Note(line);
         }
     }
+    std::fflush(stdout);
     const std::string line = r.input + ": " + std::to_string(r.parts.size()) + " parts, " +
                              std::to_string(r.frames) + " frames, " +
                              std::to_string(r.skippedBytes) + " bytes in no part, " +
