@@ -109,7 +109,7 @@ void SplitReport::Add(const SplitResult& r) {
                                std::to_string(p.frames) + " frames from frame " +
                                std::to_string(p.firstFrame) + ", " + tc + " to " + last +
                                ", starts at " + StartsOf(p);
-            if (p.skippedBytes > 0) {
+            if (p.brokenFrames > 0) {
                 line += "; " + std::to_string(p.skippedBytes) + " bytes between its frames " +
                         "skipped (" + std::to_string(p.brokenFrames) + " broken frames)";
             }
