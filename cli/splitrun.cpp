@@ -10,6 +10,7 @@
 #include "run/systemfileservices.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
