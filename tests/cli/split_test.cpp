@@ -204,6 +204,16 @@ TEST_F(SplitTest, RefusesBeforeWritingAndNeverReplaces) {
         {{"split", "noise.dv"}, 1, "no whole DV frame in noise.dv"},
     };
     const std::vector<std::string> before = Listing();
+    // A dry run decides the parts and their names, and writes nothing.
+    const CliRun dry = Cli({"split", "-n", "--name", "{name}_{n}_{tc}.dv", "tape.dv"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_NE(dry.out.find("\t2\t5\t5\t720000\t10:00:00:05\t10:00:00:09\t2003-05-04 12:00:00"
+                           "\taspect\ttape_002_10000005.dv\n"),
+              std::string::npos)
+        << dry.out;
+    const CliRun dryJson = Cli({"split", "--dry-run", "--json", "tape.dv"});
+    EXPECT_EQ(testdv::SchemaViolations(dryJson.out), "");
+    EXPECT_EQ(json::parse(dryJson.out)["files"][0]["parts"][1]["written"], false);
     for (const Case& c : cases) {
         const CliRun run = Cli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back() << run.err;
