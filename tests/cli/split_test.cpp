@@ -5,12 +5,16 @@
 #include "tests/cli/cliinputs.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
+#include "tests/support/paths.h"
 #include "tests/support/schemacheck.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -232,6 +236,33 @@ TEST_F(SplitTest, RefusesBeforeWritingAndNeverReplaces) {
     }));
     EXPECT_EQ(Cli({"split", "--force", "tape.dv"}).exitCode, 0);
     EXPECT_EQ(Read("tape_002_2003-05-04_120000.dv"), TapeFrames(TakeFrames, TakeFrames));
+}
+
+} // namespace
+
+namespace {
+
+using SplitStopTest = CliTest;
+
+// Long enough that split is still in its first part when the signal comes: a clip, then a
+// hole that reads as zeros and takes no room on disk.
+constexpr std::uintmax_t LongInput = std::uintmax_t{8} << 30;
+
+// Stopped in mid-file, split deletes the part it was writing, as fix deletes its output.
+TEST_F(SplitStopTest, SignalInMidFileDeletesThePartInHand) {
+    Write("long.dv", Clip("dv"));
+    std::filesystem::resize_file(PathOf(Path("long.dv")), LongInput);
+    RunningCli cli({"split", "--name", "{n}.dv", "long.dv"}, dir.path());
+    for (int i = 0; i < 500 && !Exists("001.dv.part"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(Exists("001.dv.part"));
+    cli.Signal(SIGTERM);
+    const CliRun run = cli.Wait();
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+    EXPECT_NE(run.err.find("long.dv: 1 parts, "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cancelled: stopped"), std::string::npos) << run.err;
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"long.dv"}));
 }
 
 } // namespace
