@@ -5,6 +5,14 @@
 
 using dv::FrameSize;
 
+namespace {
+
+// As a run does: the disk starts on a part every few megabytes, so that little is left to
+// wait for when the part is complete.
+constexpr std::int64_t FlushStartBytes = std::int64_t{8} << 20;
+
+} // namespace
+
 PartWriter::PartWriter(const SplitOptions& options, FileServices& files, SplitResult& result,
                        std::uint8_t* joinBuffer)
     : options_(options), files_(files), result_(result), joinBuffer_(joinBuffer) {}
@@ -36,6 +44,11 @@ bool PartWriter::Place(const std::uint8_t* frame, const SplitFrame& facts, std::
     if (current_.file != InvalidFile &&
         files_.Write(current_.file, frame, FrameSize) != FrameSize) {
         return Fail("cannot write " + current_.temporary);
+    }
+    unflushed_ += FrameSize;
+    if (current_.file != InvalidFile && unflushed_ >= FlushStartBytes) {
+        files_.StartFlush(current_.file);
+        unflushed_ = 0;
     }
     SplitPart& part = PartOf(current_);
     ++part.frames;

@@ -50,4 +50,5 @@ private:
     Slot previous_;
     Slot current_;
     std::int64_t broken_ = 0;
+    std::int64_t unflushed_ = 0; // bytes written since the disk was last asked to start
 };
