@@ -3,12 +3,12 @@
 #include "bench/allocationcount.h"
 #include "bench/clicases.h"
 #include "bench/examinecases.h"
-#include "bench/splitcases.h"
 #include "bench/flushedcopy.h"
 #include "bench/headlesswindow.h"
 #include "bench/measure.h"
 #include "bench/noflushfiles.h"
 #include "bench/references.h"
+#include "bench/splitcases.h"
 #include "run/processing.h"
 
 #include <algorithm>

@@ -87,8 +87,8 @@ std::string PartName(const std::string& pattern, const std::string& input,
                      const std::string& folder, const PartFacts& part) {
     char number[16];
     std::snprintf(number, sizeof number, "%03d", part.number);
-    const std::string values[5] = {StemOf(input), number, DateField(part.date), TimeField(part.time),
-                                   TimecodeField(part.timecode)};
+    const std::string values[5] = {StemOf(input), number, DateField(part.date),
+                                   TimeField(part.time), TimecodeField(part.timecode)};
     return Joined(FolderFor(input, folder), Expand(pattern, values));
 }
 
