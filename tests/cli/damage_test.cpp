@@ -82,6 +82,11 @@ TEST_F(DamageTest, InfoCountsTheDamagedBlocksAndJoinsNearSpans) {
     }
     EXPECT_EQ(frame, Frames);
     EXPECT_NE(rows.err.find("damaged frames:     3 of 35"), std::string::npos) << rows.err;
+    const CliRun jsonRows = Cli({"info", "--frames", "--json", "damaged.dv"});
+    const json row = json::parse(jsonRows.out)["files"][0]["frameRows"][4];
+    EXPECT_EQ(row["audio_blocks_error"], 1) << row;
+    EXPECT_EQ(row["even_sequence_damaged_blocks"], 1) << row;
+    EXPECT_EQ(row["video_blocks_concealed"], 0) << row;
 }
 
 } // namespace
