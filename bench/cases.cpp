@@ -8,6 +8,7 @@
 #include "bench/measure.h"
 #include "bench/noflushfiles.h"
 #include "bench/references.h"
+#include "bench/splitcases.h"
 #include "run/processing.h"
 
 #include <algorithm>
@@ -227,6 +228,7 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
     rows.push_back(MeasureFlushedCopy(settings, full));
     MeasureExamineCases(settings, full, rows);
     MeasureCliCases(settings, full, rows);
+    MeasureSplitCases(settings, full, rows);
     if (!settings.windowProgram.empty()) {
         MeasureWindow(settings, full, "offscreen", rows);
         if (settings.xvfb) {

@@ -59,7 +59,7 @@ private:
         }
         report_.lastFrame = facts;
         if (rows_) {
-            rows_({place, facts, recognised});
+            rows_({place, facts, recognised, bytes});
         }
         ++report_.frames;
     }

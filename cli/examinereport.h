@@ -85,6 +85,7 @@ struct FrameRow {
     FramePlace place;
     dv::FrameFacts facts;
     bool passesTest = true;
+    const std::uint8_t* bytes = nullptr; // the frame's 144000 bytes, during the call
 };
 using FrameRowSink = std::function<void(const FrameRow&)>;
 

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/damagereport.h"
 #include "cli/examinereport.h"
 #include "cli/examinetext.h"
 #include "cli/infocontainer.h"
@@ -109,32 +110,36 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
-void WriteCsvRow(const std::string& file, const FrameRow& row) {
+void WriteCsvRow(const std::string& file, const FrameRow& row, const dv::FrameDamage& damage) {
     const dv::FrameFacts& f = row.facts;
-    std::printf("%s,%lld,%lld,%s,%s,%s,%s,%s,%s\n", file.c_str(),
+    std::printf("%s,%lld,%lld,%s,%s,%s,%s,%s,%s", file.c_str(),
                 static_cast<long long>(row.place.frame), static_cast<long long>(row.place.offset),
                 f.timecode.present ? TimecodeText(f.timecode).c_str() : "",
                 f.aspect == dv::Aspect::None ? "" : AspectText(f.aspect),
                 f.aspect == dv::Aspect::None ? "" : std::to_string(f.displayMode).c_str(),
                 DateText(f.date).c_str(), TimeText(f.time).c_str(),
                 row.passesTest ? "pass" : "fail");
+    WriteDamageCsv(stdout, damage);
+    std::putchar('\n');
 }
 
 std::string JsonText(const std::string& text) {
     return text.empty() || text == "none" ? "null" : "\"" + text + "\"";
 }
 
-void WriteJsonRow(bool first, const FrameRow& row) {
+void WriteJsonRow(bool first, const FrameRow& row, const dv::FrameDamage& damage) {
     const dv::FrameFacts& f = row.facts;
     std::printf("%s{\"frame\":%lld,\"offset\":%lld,\"timecode\":%s,\"aspect\":%s,"
                 "\"displayMode\":%s,\"recordingDate\":%s,\"recordingTime\":%s,"
-                "\"frameTest\":\"%s\"}",
+                "\"frameTest\":\"%s\"",
                 first ? "" : ",", static_cast<long long>(row.place.frame),
                 static_cast<long long>(row.place.offset),
                 JsonText(TimecodeText(f.timecode)).c_str(), JsonText(AspectText(f.aspect)).c_str(),
                 f.aspect == dv::Aspect::None ? "null" : std::to_string(f.displayMode).c_str(),
                 JsonText(DateText(f.date)).c_str(), JsonText(TimeText(f.time)).c_str(),
                 row.passesTest ? "pass" : "fail");
+    WriteDamageJson(stdout, damage);
+    std::putchar('}');
 }
 
 // --- Text ----------------------------------------------------------------------------------
@@ -228,7 +233,8 @@ int RunInfo(const InfoOptions& o) {
     std::FILE* text = o.frames && !o.json ? stderr : stdout;
     if (o.frames && !o.json) {
         std::printf("file,frame,offset,timecode,aspect,display_mode,recording_date,"
-                    "recording_time,frame_test\n");
+                    "recording_time,frame_test%s\n",
+                    DamageCsvHeader());
     }
     if (o.json) {
         std::printf("{\"files\":[");
@@ -238,19 +244,28 @@ int RunInfo(const InfoOptions& o) {
         const std::string csvName = CsvField(name);
         bool firstRow = true;
         FrameRowSink rows;
+        DamageTally damage;
+        dv::FrameDamage frameDamage;
         if (o.json) {
             std::printf("%s{\"file\":%s", i == 0 ? "" : ",", Dump(json(name)).c_str());
             if (o.frames) {
                 std::printf(",\"frameRows\":[");
                 rows = [&](const FrameRow& row) {
-                    WriteJsonRow(firstRow, row);
+                    WriteJsonRow(firstRow, row, frameDamage);
                     firstRow = false;
                 };
             }
         } else if (o.frames) {
-            rows = [&](const FrameRow& row) { WriteCsvRow(csvName, row); };
+            rows = [&](const FrameRow& row) { WriteCsvRow(csvName, row, frameDamage); };
         }
-        const FileReport report = ExamineFile(files, name, rows);
+        const FrameRowSink withDamage = [&](const FrameRow& row) {
+            frameDamage = damage.Add(row.place, row.facts, row.bytes);
+            if (rows) {
+                rows(row);
+            }
+        };
+        const FileReport report = ExamineFile(files, name, withDamage);
+        const DamageSummary& damageSummary = damage.Finish();
         allRead = allRead && report.error.empty();
         const ContainerReport container =
             report.error.empty() ? ReadFileContainer(files, name) : ContainerReport{};
@@ -258,11 +273,13 @@ int RunInfo(const InfoOptions& o) {
             json summary = SummaryJson(report);
             if (report.error.empty()) {
                 summary["container"] = ContainerInfoJson(container, report);
+                summary["damage"] = DamageJson(damageSummary);
             }
             std::printf("%s,%s", o.frames ? "]" : "", Dump(summary).substr(1).c_str());
         } else {
             WriteText(text, report);
             if (report.error.empty()) {
+                WriteDamageText(text, damageSummary);
                 WriteContainerText(text, container, report);
             }
         }

@@ -281,15 +281,21 @@ TEST_F(ExamineTest, CraftedFileBreaksAspectRangesDamageAndDates) {
     EXPECT_EQ(restored.frames, 4);
     const CliResult rows = Cli("info --frames " + Quoted(path));
     ASSERT_EQ(rows.code, 0);
-    EXPECT_EQ(rows.out,
-              "file,frame,offset,timecode,aspect,display_mode,recording_date,"
-              "recording_time,frame_test\n\"" +
-                  path + "\",0," + std::to_string(c.frameAt[0]) +
-                  ",00:00:00:00,4:3,0,2003-05-04,12:00:00,pass\n\"" + path + "\",1," +
-                  std::to_string(c.frameAt[1]) + ",00:00:00:01,4:3,0,2003-05-04,12:00:00,pass\n\"" +
-                  path + "\",2," + std::to_string(c.frameAt[2]) +
-                  ",00:00:05:00,16:9,2,2003-05-04,12:00:05,pass\n\"" + path + "\",3," +
-                  std::to_string(c.frameAt[3]) + ",00:00:05:01,16:9,2,2004-01-01,00:00:00,pass\n");
+    // The test builder's filler bytes read as video blocks of every STA, the same in each frame.
+    const std::string damageColumns =
+        ",video_blocks_concealed,video_blocks_error,audio_blocks_error,audio_blocks_suspect,"
+        "subcode_disagreements,even_sequence_damaged_blocks,odd_sequence_damaged_blocks";
+    const std::string builderDamage = ",1512,189,0,0,0,756,756";
+    EXPECT_EQ(rows.out, "file,frame,offset,timecode,aspect,display_mode,recording_date,"
+                        "recording_time,frame_test" +
+                            damageColumns + "\n\"" + path + "\",0," + std::to_string(c.frameAt[0]) +
+                            ",00:00:00:00,4:3,0,2003-05-04,12:00:00,pass" + builderDamage + "\n\"" +
+                            path + "\",1," + std::to_string(c.frameAt[1]) +
+                            ",00:00:00:01,4:3,0,2003-05-04,12:00:00,pass" + builderDamage + "\n\"" +
+                            path + "\",2," + std::to_string(c.frameAt[2]) +
+                            ",00:00:05:00,16:9,2,2003-05-04,12:00:05,pass" + builderDamage +
+                            "\n\"" + path + "\",3," + std::to_string(c.frameAt[3]) +
+                            ",00:00:05:01,16:9,2,2004-01-01,00:00:00,pass" + builderDamage + "\n");
     EXPECT_NE(rows.err.find("damaged stretches:  1"), std::string::npos) << rows.err;
 }
 
