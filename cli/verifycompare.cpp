@@ -7,6 +7,7 @@
 #include "run/filebytes.h"
 #include "run/filenames.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -280,6 +281,7 @@ Proof Verify(FileServices& files, const std::string& original, const std::string
             proof = LengthMismatch(originalSize, resultSize, raw);
         }
     }
+    proof.bytes = std::max<std::int64_t>(0, originalSize) + std::max<std::int64_t>(0, resultSize);
     files.Close(a);
     files.Close(b);
     return proof;
