@@ -67,8 +67,8 @@ void WriteText(const Proof& p) {
                                                 " bytes of the container's own " +
                                                 "aspect and timecode fields"
                                           : std::string();
-        std::printf("proven: RESULT is ORIGINAL with only subcode and VAUX blocks%s changed (%s, "
-                    "%lld frames compared)\n",
+        std::printf("proven: RESULT is ORIGINAL with nothing changed but what a fix writes in "
+                    "the subcode and VAUX blocks%s (%s, %lld frames compared)\n",
                     container.c_str(),
                     p.kind == Proof::Kind::Restore ? "a restore result"
                                                    : "a copy or in-place result",
@@ -121,9 +121,10 @@ int RunVerify(const VerifyOptions& o) {
 void AddVerifyCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<VerifyOptions>();
     CLI::App* command = app.add_subcommand(
-        "verify", "Proves that RESULT is ORIGINAL with nothing changed but the subcode and VAUX "
-                  "blocks a fix writes (a copy, in-place or restore result); otherwise names the "
-                  "first difference");
+        "verify", "Proves that RESULT is ORIGINAL with nothing changed but what a fix writes: "
+                  "counting timecode packs in the subcode, one display mode in VAUX, the "
+                  "container's copies of them (a copy, in-place or restore result); otherwise "
+                  "names the first difference");
     command->add_option("ORIGINAL", options->original, "The file as it was before the fix")
         ->required();
     command->add_option("RESULT", options->result, "What the fix made of it")->required();

@@ -156,9 +156,17 @@ TEST_F(CliContainerTest, VerifyRefusesAChangeNextToAField) {
     while (bytes[field] == original[field]) {
         ++field;
     }
-    bytes[field + 4] ^= 1; // the byte after the 4 of vprp's frame aspect
-    testdv::WriteFile(fixed, bytes);
+    Bytes next = bytes;
+    next[field + 4] ^= 1; // the byte after the 4 of vprp's frame aspect
+    testdv::WriteFile(fixed, next);
     EXPECT_EQ(Cli("verify " + Src("src.avi") + " " + Quoted(fixed)).code, 1);
+    // The field itself, set to what the frames (16:9) do not say: 16:10.
+    const std::uint8_t sixteenByTen[4] = {10, 0, 16, 0};
+    std::copy_n(sixteenByTen, 4, bytes.begin() + static_cast<std::ptrdiff_t>(field));
+    testdv::WriteFile(fixed, bytes);
+    const CliResult r = Cli("verify --json " + Src("src.avi") + " " + Quoted(fixed));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(json::parse(r.out)["files"][0]["difference"]["where"], "container field") << r.out;
 }
 
 TEST_F(CliContainerTest, FfmpegTimecodeOnRawDvIsReadByFfprobe) {

@@ -409,6 +409,14 @@ TEST_F(ExamineTest, VerifyProvesRealFixes) {
         EXPECT_EQ(j["proven"], true) << c.name;
         EXPECT_EQ(j["kind"], c.kind) << c.name;
     }
+    // The timecode alone, the aspect alone: the other stays as it was.
+    for (const PatchOptions& one : {PatchOptions{true, AspectChoice::Unchanged},
+                                    PatchOptions{false, AspectChoice::Normal4x3}}) {
+        const std::string output = dir.file("one.dv");
+        ASSERT_EQ(Fix(raw, output, one, false, false, "23:59:59:20").result,
+                  RunOutcome::Result::Completed);
+        EXPECT_EQ(Verify(raw, output).code, 0) << one.rewriteTimecode;
+    }
     // In place, and a copy of a raw file with a partial last frame, which the copy drops.
     Bytes withTail = testdv::ReadFile(raw);
     Append(withTail, Garbage(777));
@@ -422,6 +430,27 @@ TEST_F(ExamineTest, VerifyProvesRealFixes) {
     ASSERT_EQ(Fix(tailed, copy, both).result, RunOutcome::Result::Completed);
     EXPECT_EQ(testdv::ReadFile(copy).size(), EncodedFrames * Frame);
     EXPECT_EQ(Verify(tailed, copy).code, 0);
+}
+
+TEST_F(ExamineTest, VerifyRefusesAPatchedFrameThatFailsTheFrameTest) {
+    Bytes bytes = testdv::ReadFile(folder->file("wide.dv"));
+    bytes[2 * Frame + testdv::BlockOffset(5, 40) + dv::Id2] ^= 0x01; // a video block misnamed
+    const std::string damaged = dir.file("damaged.dv");
+    testdv::WriteFile(damaged, bytes);
+    // The window patches it all the same.
+    const std::string patched = dir.file("patched.dv");
+    ASSERT_EQ(Fix(damaged, patched, {true, AspectChoice::Normal4x3}).result,
+              RunOutcome::Result::Completed);
+    const CliResult r = Verify(damaged, patched);
+    EXPECT_EQ(r.code, 1);
+    const json d = Proof(r)["difference"];
+    EXPECT_EQ(d["frame"], 2);
+    EXPECT_NE(d["message"].get<std::string>().find("fails the frame test"), std::string::npos);
+    // Left as it was, the rest counted on past it: what a fix that spares it writes.
+    Bytes spared = testdv::ReadFile(patched);
+    std::copy_n(bytes.begin() + 2 * Frame, Frame, spared.begin() + 2 * Frame);
+    testdv::WriteFile(patched, spared);
+    EXPECT_EQ(Verify(damaged, patched).code, 0);
 }
 
 TEST_F(ExamineTest, VerifyCatchesTheFirstDifference) {
@@ -449,6 +478,32 @@ TEST_F(ExamineTest, VerifyCatchesTheFirstDifference) {
     const std::size_t aviVideo = aviFrames[6] + testdv::BlockOffset(11, 149) + 79;
     const std::size_t container = aviFrames[4] - 3;
     const std::size_t header = 8 * Frame + testdv::BlockOffset(0, 0) + 40;
+    const std::size_t ssyb1Pack = dv::SsybStart + dv::SsybSize + dv::SsybPack;
+    // Frame 2's first VAUX packs in sequence 3: the source control pack and another.
+    const Bytes fixedBytes = testdv::ReadFile(rawFixed);
+    std::size_t controlPack = 0;
+    std::size_t otherPack = 0;
+    for (int j = 0; j < dv::PacksPerVauxBlock; ++j) {
+        const std::size_t at = 2 * Frame + testdv::BlockOffset(3, 3) + dv::VauxPackStart +
+                               static_cast<std::size_t>(j) * dv::PackSize;
+        const std::uint8_t head = fixedBytes[at];
+        if (head == dv::PackSourceControl && controlPack == 0) {
+            controlPack = at;
+        } else if (head != dv::PackSourceControl && head != dv::PackNoInfo && otherPack == 0) {
+            otherPack = at;
+        }
+    }
+    ASSERT_NE(controlPack, 0u);
+    ASSERT_NE(otherPack, 0u);
+    // Frame `n` given the subcode of the frame before it: the same timecode twice.
+    const auto RepeatSubcode = [](Bytes& b, std::size_t n) {
+        for (int s = 0; s < 12; ++s) {
+            for (int k = 1; k <= 2; ++k) {
+                const std::size_t at = testdv::BlockOffset(s, k) + dv::SsybStart;
+                std::copy_n(b.begin() + (n - 1) * Frame + at, 48, b.begin() + n * Frame + at);
+            }
+        }
+    };
     const Case cases[] = {
         {"a video byte of raw DV", raw, rawFixed, [&](Bytes& b) { b[video] ^= 0x10; },
          static_cast<std::int64_t>(video), 3, "video block"},
@@ -466,6 +521,24 @@ TEST_F(ExamineTest, VerifyCatchesTheFirstDifference) {
          [&](Bytes& b) { b[2 * Frame + testdv::BlockOffset(1, 2) + 1] ^= 0x01; },
          static_cast<std::int64_t>(2 * Frame + testdv::BlockOffset(1, 2) + 1), 2,
          "subcode block identifier"},
+        // Inside the subcode and VAUX blocks, only what a fix writes.
+        {"a garbage pack in an SSYB", raw, rawFixed,
+         [&](Bytes& b) { b[3 * Frame + testdv::BlockOffset(4, 1) + ssyb1Pack] = 0x62; }, -1, 3,
+         "subcode block"},
+        {"a subcode byte past the SSYBs", raw, rawFixed,
+         [&](Bytes& b) { b[3 * Frame + testdv::BlockOffset(0, 2) + 60] ^= 0x01; },
+         static_cast<std::int64_t>(3 * Frame + testdv::BlockOffset(0, 2) + 60), 3, "subcode block"},
+        {"a timecode that does not count up", raw, rawFixed, [&](Bytes& b) { RepeatSubcode(b, 5); },
+         -1, 5, "subcode block"},
+        {"a changed byte of a VAUX pack other than 0x61", raw, rawFixed,
+         [&](Bytes& b) { b[otherPack + 2] ^= 0x01; }, static_cast<std::int64_t>(otherPack + 2), 2,
+         "VAUX block"},
+        {"a source control bit past the display mode", raw, rawFixed,
+         [&](Bytes& b) { b[controlPack + dv::SourceControlDisplayByte] ^= 0x08; },
+         static_cast<std::int64_t>(controlPack + dv::SourceControlDisplayByte), 2, "VAUX block"},
+        {"one frame of another display mode", raw, rawFixed,
+         [&](Bytes& b) { b[controlPack + dv::SourceControlDisplayByte] ^= 0x02; },
+         static_cast<std::int64_t>(controlPack + dv::SourceControlDisplayByte), 2, "VAUX block"},
     };
     for (const Case& c : cases) {
         Bytes bytes = testdv::ReadFile(c.fixed);
@@ -478,8 +551,10 @@ TEST_F(ExamineTest, VerifyCatchesTheFirstDifference) {
         EXPECT_EQ(j["proven"], false) << c.name;
         const json d = j["difference"];
         EXPECT_EQ(d["frame"].is_null() ? -1 : d["frame"].get<std::int64_t>(), c.frame) << c.name;
-        if (c.where != nullptr) {
+        if (c.offset >= 0) {
             EXPECT_EQ(d["result_offset"], c.offset) << c.name;
+        }
+        if (c.where != nullptr) {
             EXPECT_EQ(d["where"], c.where) << c.name;
         }
         // The human form names the same place.
