@@ -22,19 +22,16 @@ const std::uint8_t* FrameWalk::Hold(std::int64_t position, std::int64_t count, s
         start_ = end_ = position; // not reached by the walk, which only moves on
     }
     if (end_ < wanted) {
-        // The unread tail moves to the front only when the window would not fit behind it.
-        if (wanted - start_ > Capacity) {
-            const std::int64_t keep = end_ - position;
-            std::memmove(buffer_.get(), buffer_.get() + (position - start_),
-                         static_cast<std::size_t>(keep));
-            start_ = position;
-        }
+        const std::int64_t keep = end_ - position;
+        std::memmove(buffer_.get(), buffer_.get() + (position - start_),
+                     static_cast<std::size_t>(keep));
+        start_ = position;
+        end_ = position + keep;
         if (files_.Seek(file_, end_, SeekOrigin::Start) != end_) {
             return nullptr;
         }
-        const std::int64_t room = Capacity - (end_ - start_);
-        const std::int64_t rc = files_.Read(file_, buffer_.get() + (end_ - start_),
-                                            std::min({room, size_ - end_, dv::WindowSize}));
+        const std::int64_t rc =
+            files_.Read(file_, buffer_.get() + keep, std::min(Capacity - keep, size_ - end_));
         if (rc < 0) {
             return nullptr;
         }

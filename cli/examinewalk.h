@@ -45,12 +45,11 @@ private:
     FileHandle file_;
     std::int64_t size_;
     bool searched_;
-    // Windows are read one after the other into a buffer of several, each window's unread
-    // tail moved to the front only when the next would not fit behind it: moving it for every
-    // window (as the scan pass does) costs as much as the read itself. Each read is one
-    // window long, so that what was read is still in the processor's cache when it is
-    // searched. Beyond it, room for the frame search's look ahead past its last offset.
-    static constexpr std::int64_t Capacity = 8 * dv::FrameSize;
+    // One window, as the scan pass holds it, the bytes of the next it already read moved to
+    // the front: a larger buffer reads no faster from the page cache and falls out of the
+    // processor's cache. Beyond it, room for the frame search's look ahead past its last
+    // offset.
+    static constexpr std::int64_t Capacity = dv::WindowSize;
     std::unique_ptr<std::uint8_t[]> buffer_;
     static constexpr int MaxRejected = 1024; // more in one window: the search is not noted
     std::array<std::int64_t, MaxRejected> rejected_{};

@@ -75,8 +75,8 @@ public:
     Prover(FileServices& files, FileHandle original, FileHandle result, std::int64_t originalSize,
            std::int64_t resultSize, ContainerReport fields)
         : files_(files), original_(original), result_(result), originalSize_(originalSize),
-          resultSize_(resultSize), fields_(std::move(fields)),
-          buffer_(std::make_unique_for_overwrite<Buffer>()) {}
+          resultSize_(resultSize), fields_(std::move(fields)), buffer_(std::make_unique<Buffer>()) {
+    }
 
     Proof Copy(bool searched) {
         Proof proof;
