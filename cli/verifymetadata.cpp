@@ -17,7 +17,13 @@ constexpr int VauxBlocks = 3;
 // The timecode's hours are two BCD digits: the count goes round at 100 hours.
 constexpr std::int32_t CountRange = 100 * 60 * 60 * 25;
 
-// The first byte where `count` bytes differ, or -1.
+// The SSYBs of a subcode block that a fix gives the title timecode: 3 and 5, and 0 with
+// --ffmpeg-timecode.
+constexpr bool CarriesTimecode(int ssyb, bool inSsyb0) {
+    return ssyb == 3 || ssyb == 5 || (inSsyb0 && ssyb == 0);
+}
+
+// The first of bytes [from, to) where `a` and `b` differ, or -1.
 int FirstDifference(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
     for (int i = from; i < to; ++i) {
         if (a[i] != b[i]) {
@@ -111,17 +117,17 @@ bool WrittenMetadata::Subcode(const std::uint8_t* original, const std::uint8_t* 
                 const int at = dv::SsybStart + dv::SsybSize * j;
                 const std::uint8_t* ssyb = b + at;
                 const std::uint8_t* pack = ssyb + dv::SsybPack;
-                const bool ids =
-                    ssyb[dv::SsybId0] == dv::SsybId0Value &&
-                    ssyb[dv::SsybId1] == static_cast<std::uint8_t>(b[dv::Id2] * 6 + j) &&
-                    ssyb[dv::SsybParity] == dv::SsybParityValue;
+                const bool ids = ssyb[dv::SsybId0] == dv::SsybId0Value &&
+                                 ssyb[dv::SsybId1] == static_cast<std::uint8_t>(
+                                                          b[dv::Id2] * dv::SsybsPerBlock + j) &&
+                                 ssyb[dv::SsybParity] == dv::SsybParityValue;
                 if (timecode == nullptr && pack[0] == dv::PackTitleTimecode) {
                     timecode = pack;
                     ssyb0 = j == 0;
                 }
-                const bool carries = j == 3 || j == 5 || (j == 0 && ssyb0);
-                const bool packOk = carries ? timecode != nullptr && IsTimecodePack(pack, timecode)
-                                            : EmptyPack(pack);
+                const bool packOk = CarriesTimecode(j, ssyb0)
+                                        ? timecode != nullptr && IsTimecodePack(pack, timecode)
+                                        : EmptyPack(pack);
                 if (!ids || !packOk) {
                     fixForm = false;
                     firstOdd = block + at;
