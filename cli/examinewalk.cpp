@@ -27,15 +27,18 @@ const std::uint8_t* FrameWalk::Hold(std::int64_t position, std::int64_t count, s
                      static_cast<std::size_t>(keep));
         start_ = position;
         end_ = position + keep;
-        if (files_.Seek(file_, end_, SeekOrigin::Start) != end_) {
+        // The file is read straight through; a seek only where it is not already there.
+        if (filePosition_ != end_ && files_.Seek(file_, end_, SeekOrigin::Start) != end_) {
             return nullptr;
         }
         const std::int64_t rc =
             files_.Read(file_, buffer_.get() + keep, std::min(Capacity - keep, size_ - end_));
         if (rc < 0) {
+            filePosition_ = -1;
             return nullptr;
         }
         end_ += rc;
+        filePosition_ = end_;
     }
     held = std::min(end_ - position, count);
     return buffer_.get() + (position - start_);
