@@ -220,6 +220,10 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
                              const BenchData& small) {
     std::vector<Row> rows;
     std::vector<Row> references;
+    if (!settings.examineOnly.empty()) {
+        MeasureExamineCases(settings, full, rows);
+        return rows;
+    }
     for (const Case& c : Cases) {
         rows.push_back(MeasureCase(settings, c, full, small, references));
         std::fprintf(stderr, "measured: %s\n", c.name);

@@ -26,6 +26,7 @@ struct BenchSettings {
     std::string folder;
     bool xvfb = true;
     std::string windowProgram; // empty: no window case
+    std::string examineOnly;   // non-empty: only the info and verify rows, whose name holds it
 };
 
 // The headless runs against their references, then the window's copy; rows in table order.

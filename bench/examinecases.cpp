@@ -127,6 +127,9 @@ void MeasureExamineCases(const BenchSettings& s, const BenchData& full, std::vec
         {"verify, copy of DV AVI", {cli, "verify", full.avi, aviFixed}, {full.avi, aviFixed}, 2.5},
     };
     for (const ExamineCase& c : cases) {
+        if (c.name.find(s.examineOnly) == std::string::npos) {
+            continue;
+        }
         rows.push_back(Measure(s, c));
         std::fprintf(stderr, "measured: %s\n", c.name.c_str());
     }

@@ -186,6 +186,13 @@ private:
     bool stretchOpen_ = false;
 };
 
+// Whether a raw file's first block is the header block of a 525/60 frame.
+bool StartsAs525(FileServices& files, FileHandle file, std::int64_t size) {
+    std::uint8_t block[BlockSize];
+    return size >= BlockSize && files.Seek(file, 0, SeekOrigin::Start) == 0 &&
+           files.Read(file, block, BlockSize) == BlockSize && dv::IsNtscHeaderBlock(block);
+}
+
 } // namespace
 
 FileReport ExamineFile(FileServices& files, const std::string& name, const FrameRowSink& rows) {
@@ -199,6 +206,15 @@ FileReport ExamineFile(FileServices& files, const std::string& name, const Frame
     report.size = FileSize(files, file);
     if (report.size < 0) {
         report.error = "its size cannot be read";
+        files.Close(file);
+        return report;
+    }
+    if (!report.searched && StartsAs525(files, file, report.size)) {
+        // Its 120000-byte frames are not 144000-byte ones: cut into those, they would be
+        // false frames with false breaks.
+        report.system525 = true;
+        report.ntscFrames = report.size / dv::NtscFrameSize;
+        report.bytesOutside = report.size;
         files.Close(file);
         return report;
     }

@@ -64,9 +64,11 @@ struct FileReport {
     std::string name;
     std::string error; // why the file could not be read through; empty if it was
     bool searched = false;
+    bool system525 = false; // a raw file whose first frame is 525/60: none of it is read as 625/50
     std::int64_t size = 0;
     std::int64_t frames = 0;
-    std::int64_t ntscFrames = 0;   // 525/60 frames, which a run passes by
+    std::int64_t ntscFrames = 0;   // 525/60 frames, which a run passes by (or, in a 525/60
+                                   // raw file, its whole 120000-byte frames)
     std::int64_t bytesOutside = 0; // bytes in no whole 625/50 frame
     Listed<ByteRange> damaged;     // DV blocks outside whole frames (searched files)
     Listed<FramePlace> failedTest; // whole frames of a raw file that fail the frame test

@@ -4,7 +4,10 @@
 #include "engine/framesearch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 using dv::FrameSize;
 using dv::WindowSize;
@@ -24,15 +27,18 @@ const std::uint8_t* FrameWalk::Hold(std::int64_t position, std::int64_t count, s
                      static_cast<std::size_t>(keep));
         start_ = position;
         end_ = position + keep;
-        if (files_.Seek(file_, end_, SeekOrigin::Start) != end_) {
+        // The file is read straight through; a seek only where it is not already there.
+        if (filePosition_ != end_ && files_.Seek(file_, end_, SeekOrigin::Start) != end_) {
             return nullptr;
         }
         const std::int64_t rc =
             files_.Read(file_, buffer_.get() + keep, std::min(Capacity - keep, size_ - end_));
         if (rc < 0) {
+            filePosition_ = -1;
             return nullptr;
         }
         end_ += rc;
+        filePosition_ = end_;
     }
     held = std::min(end_ - position, count);
     return buffer_.get() + (position - start_);
@@ -87,12 +93,45 @@ std::int64_t FileSize(FileServices& files, FileHandle file) {
     return files.Seek(file, 0, SeekOrigin::End);
 }
 
+namespace {
+
+// Why a name that is not a regular file cannot be read: each kind has its own remedy.
+std::string NotAFile(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status =
+        fs::status(fs::path(std::u8string(name.begin(), name.end())), error);
+    switch (status.type()) {
+    case fs::file_type::not_found:
+        return "no such file";
+    case fs::file_type::directory:
+        return "a folder, not a file";
+    case fs::file_type::fifo:
+        return "a FIFO (named pipe), not a file";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "a device, not a file";
+    default:
+        break;
+    }
+    return error ? "cannot be looked at: " + error.message() : "not a regular file";
+}
+
+} // namespace
+
 FileHandle OpenInput(FileServices& files, const std::string& name, std::string& message) {
+    message.clear();
     if (!files.FileExists(name)) {
-        message = "not a regular file, or missing";
+        message = NotAFile(name);
         return InvalidFile;
     }
+    errno = 0;
     const FileHandle file = files.OpenReadShared(name);
-    message = file == InvalidFile ? "cannot be opened for reading" : "";
+    if (file == InvalidFile) {
+        message = "cannot be opened for reading";
+        if (errno != 0) {
+            message += std::string(": ") + std::strerror(errno);
+        }
+    }
     return file;
 }

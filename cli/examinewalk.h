@@ -56,12 +56,14 @@ private:
     int rejectedCount_ = 0;
     bool rejectedOverflow_ = false;
     static void Reject(void* walk, std::int64_t offset);
-    std::int64_t start_ = 0; // the file position of buffer_[0]
-    std::int64_t end_ = 0;   // the file position just past what buffer_ holds
+    std::int64_t start_ = 0;         // the file position of buffer_[0]
+    std::int64_t end_ = 0;           // the file position just past what buffer_ holds
+    std::int64_t filePosition_ = -1; // where the next read starts, -1 if not known
 };
 
 // The size of an open file, -1 if it cannot be told.
 std::int64_t FileSize(FileServices& files, FileHandle file);
 
-// Opens an input that must be a regular file; an empty message on success.
+// Opens an input that must be a regular file; an empty message on success, else why not: no
+// such file, a folder, a FIFO, a device, or the system's reason the open failed.
 FileHandle OpenInput(FileServices& files, const std::string& name, std::string& message);

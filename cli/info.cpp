@@ -3,102 +3,23 @@
 #include "cli/examinereport.h"
 #include "cli/examinetext.h"
 #include "cli/infocontainer.h"
+#include "cli/infojson.h"
 #include "run/systemfileservices.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
-
+#include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using nlohmann::json;
-
 struct InfoOptions {
     std::vector<std::string> files;
     bool frames = false;
     bool json = false;
+    bool jsonLines = false;
 };
-
-// --- JSON ---------------------------------------------------------------------------------
-
-// Names need not be UTF-8; what is not shows as the replacement character.
-std::string Dump(const json& j) {
-    return j.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-json OrNull(const std::string& text) {
-    return text.empty() || text == "none" ? json(nullptr) : json(text);
-}
-
-json RecordingJson(const dv::FrameFacts& facts) {
-    return {{"date", OrNull(DateText(facts.date))}, {"time", OrNull(TimeText(facts.time))}};
-}
-
-template <typename T, typename F> json ListJson(const Listed<T>& list, F&& item) {
-    json items = json::array();
-    for (const T& entry : list.items) {
-        items.push_back(item(entry));
-    }
-    return items;
-}
-
-// Everything but the file's name and its frame rows. A container section (AVI, MOV) belongs
-// beside these when there is one to tell.
-json SummaryJson(const FileReport& r) {
-    if (!r.error.empty()) {
-        return {{"error", r.error}};
-    }
-    json j;
-    j["read"] = r.searched ? "searched" : "raw";
-    j["size"] = r.size;
-    j["frames"] = r.frames;
-    j["ntsc525Frames"] = r.searched ? json(r.ntscFrames) : json(nullptr);
-    j["bytesOutsideFrames"] = r.bytesOutside;
-    j["damagedStretchCount"] = r.damaged.total;
-    j["damagedStretches"] = ListJson(r.damaged, [](const ByteRange& s) {
-        return json{{"start", s.start}, {"end", s.end}, {"bytes", s.end - s.start}};
-    });
-    j["frameTestFailureCount"] = r.failedTest.total;
-    j["frameTestFailures"] = ListJson(r.failedTest, [](const FramePlace& p) {
-        return json{{"frame", p.frame}, {"offset", p.offset}};
-    });
-    j["timecode"] = {{"first", OrNull(TimecodeText(r.firstTimecode))},
-                     {"last", OrNull(TimecodeText(r.lastTimecode))},
-                     {"framesWithout", r.framesWithoutTimecode}};
-    j["timecodeBreakCount"] = r.breaks.total;
-    j["timecodeBreaks"] = ListJson(r.breaks, [](const TimecodeBreak& b) {
-        return json{{"frame", b.place.frame},
-                    {"offset", b.place.offset},
-                    {"expected", TimecodeCountText(b.expected)},
-                    {"found", TimecodeText(b.found)}};
-    });
-    j["aspect"] = ListJson(r.aspects, [](const AspectRange& a) {
-        return json{
-            {"firstFrame", a.firstFrame},
-            {"lastFrame", a.lastFrame},
-            {"aspect", OrNull(AspectText(a.aspect))},
-            {"displayMode", a.aspect == dv::Aspect::None ? json(nullptr) : json(a.displayMode)}};
-    });
-    if (r.frames > 0) {
-        j["recording"] = {{"first", RecordingJson(r.firstFrame)},
-                          {"last", RecordingJson(r.lastFrame)}};
-    } else {
-        j["recording"] = {{"first", nullptr}, {"last", nullptr}};
-    }
-    j["recordingJumpCount"] = r.jumps.total;
-    j["recordingJumps"] = ListJson(r.jumps, [](const RecordingJump& jump) {
-        return json{{"frame", jump.place.frame},
-                    {"offset", jump.place.offset},
-                    {"from", RecordingText(jump.from)},
-                    {"to", RecordingText(jump.to)},
-                    {"seconds", jump.seconds}};
-    });
-    return j;
-}
 
 // --- Frame rows, written as they come ------------------------------------------------------
 
@@ -121,25 +42,6 @@ void WriteCsvRow(const std::string& file, const FrameRow& row, const dv::FrameDa
                 row.passesTest ? "pass" : "fail");
     WriteDamageCsv(stdout, damage);
     std::putchar('\n');
-}
-
-std::string JsonText(const std::string& text) {
-    return text.empty() || text == "none" ? "null" : "\"" + text + "\"";
-}
-
-void WriteJsonRow(bool first, const FrameRow& row, const dv::FrameDamage& damage) {
-    const dv::FrameFacts& f = row.facts;
-    std::printf("%s{\"frame\":%lld,\"offset\":%lld,\"timecode\":%s,\"aspect\":%s,"
-                "\"displayMode\":%s,\"recordingDate\":%s,\"recordingTime\":%s,"
-                "\"frameTest\":\"%s\"",
-                first ? "" : ",", static_cast<long long>(row.place.frame),
-                static_cast<long long>(row.place.offset),
-                JsonText(TimecodeText(f.timecode)).c_str(), JsonText(AspectText(f.aspect)).c_str(),
-                f.aspect == dv::Aspect::None ? "null" : std::to_string(f.displayMode).c_str(),
-                JsonText(DateText(f.date)).c_str(), JsonText(TimeText(f.time)).c_str(),
-                row.passesTest ? "pass" : "fail");
-    WriteDamageJson(stdout, damage);
-    std::putchar('}');
 }
 
 // --- Text ----------------------------------------------------------------------------------
@@ -171,13 +73,18 @@ std::string At(const FramePlace& p) {
 }
 
 void WriteText(std::FILE* out, const FileReport& r) {
-    std::fprintf(out, "%s\n", r.name.c_str());
     if (!r.error.empty()) {
-        Line(out, "error:", r.error);
-        return;
+        return; // told once, on stderr
     }
+    std::fprintf(out, "%s\n", r.name.c_str());
     Line(out, "read as:", r.searched ? "searched for frames" : "raw DV, frame by frame");
     Line(out, "size:", std::to_string(r.size) + " bytes");
+    if (r.system525) {
+        Line(out, "system:",
+             "525/60 DV, which Reeltune does not change: " + std::to_string(r.ntscFrames) +
+                 " whole frames of 120000 bytes");
+        return;
+    }
     Line(out, "whole frames:", std::to_string(r.frames));
     Line(out, "525/60 frames:",
          !r.searched         ? "not looked for in a raw file"
@@ -227,33 +134,30 @@ void WriteText(std::FILE* out, const FileReport& r) {
 
 int RunInfo(const InfoOptions& o) {
     SystemFileServices files;
-    bool allRead = true;
-    // With --frames and no --json the frame rows are the CSV on stdout; the summaries then go
+    const auto started = std::chrono::steady_clock::now();
+    BatchSummary summary;
+    const bool json = o.json || o.jsonLines;
+    InfoJson out(o.jsonLines);
+    // With --frames and no JSON the frame rows are the CSV on stdout; the summaries then go
     // to stderr, so that the table stays a table.
-    std::FILE* text = o.frames && !o.json ? stderr : stdout;
-    if (o.frames && !o.json) {
+    std::FILE* text = o.frames && !json ? stderr : stdout;
+    if (o.frames && !json) {
         std::printf("file,frame,offset,timecode,aspect,display_mode,recording_date,"
                     "recording_time,frame_test%s\n",
                     DamageCsvHeader());
     }
-    if (o.json) {
-        std::printf("{\"files\":[");
+    if (json) {
+        out.Begin();
     }
-    for (std::size_t i = 0; i < o.files.size(); ++i) {
-        const std::string& name = o.files[i];
+    for (const std::string& name : o.files) {
         const std::string csvName = CsvField(name);
-        bool firstRow = true;
         FrameRowSink rows;
         DamageTally damage;
         dv::FrameDamage frameDamage;
-        if (o.json) {
-            std::printf("%s{\"file\":%s", i == 0 ? "" : ",", Dump(json(name)).c_str());
+        if (json) {
+            out.BeginFile(name, o.frames);
             if (o.frames) {
-                std::printf(",\"frameRows\":[");
-                rows = [&](const FrameRow& row) {
-                    WriteJsonRow(firstRow, row, frameDamage);
-                    firstRow = false;
-                };
+                rows = [&](const FrameRow& row) { out.Row(row, frameDamage); };
             }
         } else if (o.frames) {
             rows = [&](const FrameRow& row) { WriteCsvRow(csvName, row, frameDamage); };
@@ -266,16 +170,10 @@ int RunInfo(const InfoOptions& o) {
         };
         const FileReport report = ExamineFile(files, name, withDamage);
         const DamageSummary& damageSummary = damage.Finish();
-        allRead = allRead && report.error.empty();
         const ContainerReport container =
             report.error.empty() ? ReadFileContainer(files, name) : ContainerReport{};
-        if (o.json) {
-            json summary = SummaryJson(report);
-            if (report.error.empty()) {
-                summary["container"] = ContainerInfoJson(container, report);
-                summary["damage"] = DamageJson(damageSummary);
-            }
-            std::printf("%s,%s", o.frames ? "]" : "", Dump(summary).substr(1).c_str());
+        if (json) {
+            out.EndFile(report, container, damageSummary);
         } else {
             WriteText(text, report);
             if (report.error.empty()) {
@@ -283,15 +181,23 @@ int RunInfo(const InfoOptions& o) {
                 WriteContainerText(text, container, report);
             }
         }
-        if (!report.error.empty()) {
+        if (report.error.empty()) {
+            ++summary.completed;
+            summary.frames += report.frames;
+            summary.bytes += report.size;
+        } else {
+            ++summary.failed;
             std::fprintf(stderr, "reeltune-cli info: %s: %s\n", name.c_str(), report.error.c_str());
         }
         std::fflush(stdout);
     }
-    if (o.json) {
-        std::printf("]}\n");
+    summary.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const int exitCode = summary.failed == 0 ? ExitOk : ExitFailed;
+    if (json) {
+        out.End(summary, exitCode);
     }
-    return allRead ? ExitOk : ExitFailed;
+    return exitCode;
 }
 
 } // namespace
@@ -307,5 +213,9 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
                       "A row per frame (offset, timecode, aspect, recording date and time, frame "
                       "test): CSV on stdout, or inside the JSON");
     command->add_flag("--json", options->json, "One JSON document on stdout");
+    command
+        ->add_flag("--json-lines", options->jsonLines,
+                   "One JSON object per file on stdout, a line each, as each file is read")
+        ->excludes("--json");
     command->callback([options, &exitCode] { exitCode = RunInfo(*options); });
 }

@@ -91,12 +91,12 @@ void WriteContainerText(std::FILE* out, const ContainerReport& c, const FileRepo
     }
 }
 
-nlohmann::json ContainerInfoJson(const ContainerReport& c, const FileReport& r) {
+nlohmann::ordered_json ContainerInfoJson(const ContainerReport& c, const FileReport& r) {
     if (c.kind == ContainerKind::None) {
         return nullptr;
     }
     const FramesSay frames = WhatFramesSay(r);
-    nlohmann::json fields = nlohmann::json::array();
+    nlohmann::ordered_json fields = nlohmann::ordered_json::array();
     for (const ContainerField& f : c.fields) {
         fields.push_back({{"field", FieldName(f.kind)},
                           {"offset", f.offset},
@@ -106,6 +106,7 @@ nlohmann::json ContainerInfoJson(const ContainerReport& c, const FileReport& r) 
     }
     return {{"kind", KindName(c.kind)},
             {"status", ContainerStatusName(c.status)},
-            {"problem", c.problem.empty() ? nlohmann::json() : nlohmann::json(c.problem)},
+            {"problem",
+             c.problem.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(c.problem)},
             {"fields", fields}};
 }

@@ -19,4 +19,4 @@ ContainerReport ReadFileContainer(FileServices& files, const std::string& name);
 void WriteContainerText(std::FILE* out, const ContainerReport& container, const FileReport& r);
 
 // {"kind", "status", "problem", "fields": [{"field", "offset", "length", "says", "agrees"}]}.
-nlohmann::json ContainerInfoJson(const ContainerReport& container, const FileReport& r);
+nlohmann::ordered_json ContainerInfoJson(const ContainerReport& container, const FileReport& r);

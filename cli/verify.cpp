@@ -1,25 +1,29 @@
 #include "cli/commands.h"
+#include "cli/jsondocument.h"
+#include "cli/jsonout.h"
 #include "cli/verifycompare.h"
 #include "run/systemfileservices.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 namespace {
 
-using nlohmann::json;
+using nlohmann::ordered_json;
 
 struct VerifyOptions {
     std::string original;
     std::string result;
     bool json = false;
+    bool jsonLines = false;
 };
 
-json KindJson(Proof::Kind kind) {
+ordered_json KindJson(Proof::Kind kind) {
     switch (kind) {
     case Proof::Kind::Copy:
         return "copy";
@@ -31,30 +35,26 @@ json KindJson(Proof::Kind kind) {
     return nullptr;
 }
 
-json OffsetJson(std::int64_t offset) {
-    return offset >= 0 ? json(offset) : json(nullptr);
+ordered_json OffsetJson(std::int64_t offset) {
+    return offset >= 0 ? ordered_json(offset) : ordered_json(nullptr);
 }
 
-void WriteJson(const VerifyOptions& o, const Proof& p) {
-    json j;
-    j["original"] = o.original;
-    j["result"] = o.result;
-    if (!p.error.empty()) {
-        j["proven"] = false;
-        j["error"] = p.error;
-    } else {
-        j["kind"] = KindJson(p.kind);
-        j["proven"] = p.proven;
-        j["frames"] = p.frames;
-        j["containerBytes"] = p.containerBytes;
-        j["difference"] = p.proven ? json(nullptr)
-                                   : json{{"resultOffset", OffsetJson(p.resultOffset)},
-                                          {"originalOffset", OffsetJson(p.originalOffset)},
-                                          {"frame", OffsetJson(p.frame)},
-                                          {"where", p.where},
-                                          {"message", p.message}};
-    }
-    std::printf("%s\n", j.dump(-1, ' ', false, json::error_handler_t::replace).c_str());
+// docs/reeltune-cli.schema.json's verify_file; `input` is the original, the file verified.
+ordered_json FileJson(const VerifyOptions& o, const Proof& p) {
+    ordered_json j = {{"input", o.original}, {"original", o.original}, {"result", o.result}};
+    j["proven"] = p.proven;
+    j["kind"] = KindJson(p.kind);
+    j["frames"] = p.frames;
+    j["container_bytes"] = p.containerBytes;
+    j["difference"] = p.proven || !p.error.empty()
+                          ? ordered_json(nullptr)
+                          : ordered_json{{"result_offset", OffsetJson(p.resultOffset)},
+                                         {"original_offset", OffsetJson(p.originalOffset)},
+                                         {"frame", OffsetJson(p.frame)},
+                                         {"where", p.where},
+                                         {"message", p.message}};
+    j["message"] = p.error.empty() ? ordered_json(nullptr) : ordered_json(p.error);
+    return j;
 }
 
 void WriteText(const Proof& p) {
@@ -67,8 +67,8 @@ void WriteText(const Proof& p) {
                                                 " bytes of the container's own " +
                                                 "aspect and timecode fields"
                                           : std::string();
-        std::printf("proven: RESULT is ORIGINAL with only subcode and VAUX blocks%s changed (%s, "
-                    "%lld frames compared)\n",
+        std::printf("proven: RESULT is ORIGINAL with nothing changed but what a fix writes in "
+                    "the subcode and VAUX blocks%s (%s, %lld frames compared)\n",
                     container.c_str(),
                     p.kind == Proof::Kind::Restore ? "a restore result"
                                                    : "a copy or in-place result",
@@ -88,16 +88,32 @@ void WriteText(const Proof& p) {
 
 int RunVerify(const VerifyOptions& o) {
     SystemFileServices files;
+    const auto started = std::chrono::steady_clock::now();
     const Proof proof = Verify(files, o.original, o.result);
-    if (o.json) {
-        WriteJson(o, proof);
+    const int exitCode = proof.proven ? ExitOk : ExitFailed;
+    if (o.json || o.jsonLines) {
+        BatchSummary summary;
+        (proof.proven ? summary.completed : summary.failed) = 1;
+        summary.frames = proof.frames;
+        summary.bytes = proof.bytes;
+        summary.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const ordered_json file = FileJson(o, proof);
+        if (o.jsonLines) {
+            std::printf("%s\n", JsonLine("verify", file)
+                                    .dump(-1, ' ', false, ordered_json::error_handler_t::replace)
+                                    .c_str());
+            std::fflush(stdout);
+        } else {
+            WriteJson(JsonDocument("verify", ordered_json::array({file}), summary, exitCode));
+        }
     } else {
         WriteText(proof);
     }
     if (!proof.error.empty()) {
         std::fprintf(stderr, "reeltune-cli verify: %s\n", proof.error.c_str());
     }
-    return proof.proven ? ExitOk : ExitFailed;
+    return exitCode;
 }
 
 } // namespace
@@ -105,12 +121,17 @@ int RunVerify(const VerifyOptions& o) {
 void AddVerifyCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<VerifyOptions>();
     CLI::App* command = app.add_subcommand(
-        "verify", "Proves that RESULT is ORIGINAL with nothing changed but the subcode and VAUX "
-                  "blocks a fix writes (a copy, in-place or restore result); otherwise names the "
-                  "first difference");
+        "verify", "Proves that RESULT is ORIGINAL with nothing changed but what a fix writes: "
+                  "counting timecode packs in the subcode, one display mode in VAUX, the "
+                  "container's copies of them (a copy, in-place or restore result); otherwise "
+                  "names the first difference");
     command->add_option("ORIGINAL", options->original, "The file as it was before the fix")
         ->required();
     command->add_option("RESULT", options->result, "What the fix made of it")->required();
     command->add_flag("--json", options->json, "One JSON document on stdout");
+    command
+        ->add_flag("--json-lines", options->jsonLines,
+                   "The file's JSON object alone, on one line of stdout")
+        ->excludes("--json");
     command->callback([options, &exitCode] { exitCode = RunVerify(*options); });
 }

@@ -2,11 +2,13 @@
 
 #include "cli/examinetext.h"
 #include "cli/examinewalk.h"
+#include "cli/verifymetadata.h"
 #include "engine/containerfields.h"
 #include "engine/dvlayout.h"
 #include "run/filebytes.h"
 #include "run/filenames.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -15,28 +17,6 @@ using dv::BlockSize;
 using dv::FrameSize;
 
 namespace {
-
-// Within a frame: the first byte that a fix could not have changed and that differs, or -1.
-// A fix changes only the subcode and VAUX blocks after their three identifier bytes; which
-// blocks those are, each block's own identifier in ORIGINAL says.
-std::int64_t FirstForbiddenDifference(const std::uint8_t* original, const std::uint8_t* result) {
-    for (int i = 0; i < dv::BlocksPerFrame; ++i) {
-        const std::uint8_t* a = original + i * BlockSize;
-        const std::uint8_t* b = result + i * BlockSize;
-        if (std::memcmp(a, b, BlockSize) == 0) {
-            continue;
-        }
-        const std::uint8_t type = dv::SectionTypeOf(a[dv::Id0]);
-        const bool patchable = type == dv::SctSubcode || type == dv::SctVaux;
-        const int checked = patchable ? dv::Id2 + 1 : static_cast<int>(BlockSize);
-        for (int k = 0; k < checked; ++k) {
-            if (a[k] != b[k]) {
-                return i * BlockSize + k;
-            }
-        }
-    }
-    return -1;
-}
 
 std::int64_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::int64_t count) {
     if (std::memcmp(a, b, static_cast<std::size_t>(count)) == 0) {
@@ -47,6 +27,27 @@ std::int64_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::
         ++i;
     }
     return i;
+}
+
+// Within a frame that passes the frame test: the first byte outside its subcode and VAUX blocks
+// that differs, or -1. In each sequence those are blocks 1-5; the header block before them and
+// the audio and video blocks after them stay as they were.
+std::int64_t FirstDifferenceOutsideMetadata(const std::uint8_t* original,
+                                            const std::uint8_t* result) {
+    constexpr std::int64_t Header = dv::FirstSubcodeBlock * BlockSize;
+    constexpr std::int64_t Rest = (dv::LastVauxBlock + 1) * BlockSize;
+    constexpr std::int64_t Sequence = dv::BlocksPerSequence * BlockSize;
+    for (std::int64_t s = 0; s < dv::SequencesPerFrame * Sequence; s += Sequence) {
+        std::int64_t i = FirstDifference(original + s, result + s, Header);
+        if (i < 0) {
+            i = FirstDifference(original + s + Rest, result + s + Rest, Sequence - Rest);
+            i = i < 0 ? -1 : i + Rest;
+        }
+        if (i >= 0) {
+            return s + i;
+        }
+    }
+    return -1;
 }
 
 // The first difference of `count` bytes at file offset `position` that lies in none of the
@@ -80,6 +81,7 @@ public:
     Proof Copy(bool searched) {
         Proof proof;
         proof.kind = Proof::Kind::Copy;
+        metadata_ = {};
         if (!Rewind(proof)) {
             return proof;
         }
@@ -102,18 +104,20 @@ public:
             }
             if (step.frame >= 0) {
                 const std::int64_t at = step.position + step.frame;
-                if (!CompareFrame(proof, step.data + step.frame, result + step.frame, at, at)) {
+                if (!CompareFrame(proof, step.data + step.frame, result + step.frame, at, at,
+                                  step.recognised)) {
                     return false;
                 }
             }
             return true;
         });
-        return Finish(proof, end, resultSize_);
+        return Finish(proof, end, resultSize_, searched);
     }
 
     Proof Restore() {
         Proof proof;
         proof.kind = Proof::Kind::Restore;
+        metadata_ = {};
         if (!Rewind(proof)) {
             return proof;
         }
@@ -136,9 +140,9 @@ public:
             }
             return ReadResult(FrameSize, proof) &&
                    CompareFrame(proof, step.data + step.frame, buffer_->data(), resultAt,
-                                originalAt);
+                                originalAt, true);
         });
-        return Finish(proof, end, proof.frames * FrameSize);
+        return Finish(proof, end, proof.frames * FrameSize, false);
     }
 
 private:
@@ -161,15 +165,28 @@ private:
         return true;
     }
 
+    // A frame that fails the frame test (in a raw file) is left as it is by a fix; in one
+    // that passes, only what a fix writes may differ.
     bool CompareFrame(Proof& proof, const std::uint8_t* original, const std::uint8_t* result,
-                      std::int64_t resultAt, std::int64_t originalAt) {
-        const std::int64_t i = FirstForbiddenDifference(original, result);
+                      std::int64_t resultAt, std::int64_t originalAt, bool recognised) {
+        const std::int64_t i = recognised ? FirstDifferenceOutsideMetadata(original, result)
+                                          : FirstDifference(original, result, FrameSize);
         if (i >= 0) {
             const std::uint8_t type = dv::SectionTypeOf(original[i - i % BlockSize]);
             const bool identifier = i % BlockSize <= dv::Id2;
             std::string where = BlockKindText(type);
             where += identifier ? " block identifier" : " block";
-            Differs(proof, resultAt + i, originalAt + i, proof.frames, where);
+            Differs(proof, resultAt + i, originalAt + i, proof.frames, where,
+                    recognised ? ""
+                               : "in a frame that fails the frame test, which a fix leaves "
+                                 "as it is");
+            return false;
+        }
+        WrittenMetadata::Fault fault;
+        if (recognised &&
+            !metadata_.CheckFrame(original, result, proof.frames, originalAt, resultAt, fault)) {
+            Differs(proof, fault.resultOffset, fault.originalOffset, fault.frame, fault.where,
+                    fault.why);
             return false;
         }
         ++proof.frames;
@@ -177,24 +194,65 @@ private:
     }
 
     void Differs(Proof& proof, std::int64_t resultAt, std::int64_t originalAt, std::int64_t frame,
-                 const std::string& where) {
+                 const std::string& where, const std::string& why = "") {
         proof.resultOffset = resultAt;
         proof.originalOffset = originalAt;
         proof.frame = frame;
         proof.where = where;
         proof.message = "RESULT byte " + std::to_string(resultAt) + " differs from ORIGINAL byte " +
                         std::to_string(originalAt) + ", " +
-                        (frame >= 0 ? "in frame " + std::to_string(frame) + ", " + where
-                                    : std::string("outside frames"));
+                        (frame >= 0 ? "in frame " + std::to_string(frame) + ", " + where : where);
+        if (!why.empty()) {
+            proof.message += ": " + why;
+        }
+    }
+
+    // The container's fields that a fix changed must say what the frames say.
+    bool CheckContainer(Proof& proof) {
+        FileBytes bytes(files_, result_);
+        const ContainerReport after = ReadContainerFields(bytes);
+        const AspectChoice aspect = metadata_.Aspect();
+        const std::string timecode = metadata_.FirstTimecode();
+        const bool sameTree =
+            after.status == ContainerStatus::Ok && after.fields.size() == fields_.fields.size();
+        for (std::size_t i = 0; i < after.fields.size() && sameTree; ++i) {
+            const ContainerField& was = fields_.fields[i];
+            const ContainerField& is = after.fields[i];
+            const bool changed =
+                is.first != was.first || is.second != was.second || is.timecode != was.timecode;
+            const bool timecodeField =
+                is.kind == FieldKind::AviTimecodeText || is.kind == FieldKind::MovTimecodeSample;
+            const bool framesSay =
+                timecodeField ? !timecode.empty() : aspect != AspectChoice::Unchanged;
+            if (changed && (!framesSay || !FieldAgreesWithFrames(is, aspect, timecode))) {
+                Differs(proof, is.offset, was.offset, -1, "container field",
+                        std::string(FieldName(is.kind)) + " set to what the frames do not say");
+                return false;
+            }
+        }
+        if (!sameTree) {
+            Differs(proof, 0, 0, -1, "container", "RESULT's container fields are not ORIGINAL's");
+            return false;
+        }
+        return true;
     }
 
     // What the walk left: a read failure, a difference found, or the whole of ORIGINAL seen,
     // with RESULT holding exactly `expected` bytes.
-    Proof Finish(Proof& proof, FrameWalk::End end, std::int64_t expected) {
+    Proof Finish(Proof& proof, FrameWalk::End end, std::int64_t expected, bool container) {
         if (end == FrameWalk::End::ReadFailed) {
             proof.error = "reading ORIGINAL failed";
         }
         if (!proof.error.empty() || !proof.where.empty()) {
+            return proof;
+        }
+        if (metadata_.Frames() == 0) {
+            proof.where = "no frames";
+            proof.message = "ORIGINAL holds no frame that passes the frame test, so nothing a "
+                            "fix writes was compared";
+            return proof;
+        }
+        if (container && proof.containerBytes > 0 && !CheckContainer(proof)) {
             return proof;
         }
         if (expected != resultSize_) {
@@ -215,6 +273,7 @@ private:
     std::int64_t resultSize_;
     ContainerReport fields_; // of ORIGINAL's container, when its tree is sound
     std::unique_ptr<Buffer> buffer_;
+    WrittenMetadata metadata_;
 };
 
 Proof LengthMismatch(std::int64_t originalSize, std::int64_t resultSize, bool raw) {
@@ -280,6 +339,7 @@ Proof Verify(FileServices& files, const std::string& original, const std::string
             proof = LengthMismatch(originalSize, resultSize, raw);
         }
     }
+    proof.bytes = std::max<std::int64_t>(0, originalSize) + std::max<std::int64_t>(0, resultSize);
     files.Close(a);
     files.Close(b);
     return proof;

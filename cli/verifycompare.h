@@ -26,6 +26,7 @@ struct Proof {
     bool proven = false;
     std::int64_t frames = 0;         // frames compared
     std::int64_t containerBytes = 0; // bytes that differ inside the container's own fields
+    std::int64_t bytes = 0;          // the sizes of both files together
     std::string error;               // a file that could not be read: nothing is proven
 
     // The first difference, when not proven.

@@ -74,6 +74,11 @@ bool IsNtscFrameStart(const std::uint8_t* frame) {
            FitLayout(frame, NtscBlocksPerFrame).leading == NtscBlocksPerFrame;
 }
 
+bool IsNtscHeaderBlock(const std::uint8_t* block) {
+    return SectionTypeOf(block[Id0]) == SctHeader && SequenceOf(block[Id1]) == 0 &&
+           block[Id2] == 0 && (block[HeaderDsfByte] & HeaderDsfBit) == 0;
+}
+
 } // namespace dv
 
 bool IsFrameAt(std::int64_t offset) {

@@ -22,4 +22,8 @@ LayoutFit FitLayout(const std::uint8_t* start, int blocks);
 // least that many bytes: its first 1500 blocks fit the layout and its header says 60 fields.
 bool IsNtscFrameStart(const std::uint8_t* frame);
 
+// Whether the 80 bytes at `block` are the header block that begins a 525/60 frame: the first
+// header block of a sequence 0, its DSF bit clear. A raw file that begins with one is 525/60.
+bool IsNtscHeaderBlock(const std::uint8_t* block);
+
 } // namespace dv

@@ -4,6 +4,7 @@
 
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
+#include "tests/support/schemacheck.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -129,10 +130,12 @@ TEST_F(CliContainerTest, FollowContainerBringsEveryReaderInStep) {
         // verify accepts those fields and nothing more; info sees the window's result disagree.
         const CliResult proof = Cli("verify --json " + Src("src." + ext) + " " + Quoted(fixed));
         EXPECT_EQ(proof.code, 0) << proof.out;
-        EXPECT_GT(json::parse(proof.out)["containerBytes"].get<int>(), 0);
+        EXPECT_EQ(testdv::SchemaViolations(proof.out), "");
+        EXPECT_GT(json::parse(proof.out)["files"][0]["container_bytes"].get<int>(), 0);
         for (const auto& [path, agree] : {std::pair{fixed, true}, std::pair{plain, false}}) {
             const CliResult info = Cli("info --json " + Quoted(path));
             ASSERT_EQ(info.code, 0) << info.err;
+            EXPECT_EQ(testdv::SchemaViolations(info.out), "");
             const json fields = json::parse(info.out)["files"][0]["container"]["fields"];
             ASSERT_FALSE(fields.empty());
             for (const json& f : fields) {
@@ -153,9 +156,17 @@ TEST_F(CliContainerTest, VerifyRefusesAChangeNextToAField) {
     while (bytes[field] == original[field]) {
         ++field;
     }
-    bytes[field + 4] ^= 1; // the byte after the 4 of vprp's frame aspect
-    testdv::WriteFile(fixed, bytes);
+    Bytes next = bytes;
+    next[field + 4] ^= 1; // the byte after the 4 of vprp's frame aspect
+    testdv::WriteFile(fixed, next);
     EXPECT_EQ(Cli("verify " + Src("src.avi") + " " + Quoted(fixed)).code, 1);
+    // The field itself, set to what the frames (16:9) do not say: 16:10.
+    const std::uint8_t sixteenByTen[4] = {10, 0, 16, 0};
+    std::copy_n(sixteenByTen, 4, bytes.begin() + static_cast<std::ptrdiff_t>(field));
+    testdv::WriteFile(fixed, bytes);
+    const CliResult r = Cli("verify --json " + Src("src.avi") + " " + Quoted(fixed));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(json::parse(r.out)["files"][0]["difference"]["where"], "container field") << r.out;
 }
 
 TEST_F(CliContainerTest, FfmpegTimecodeOnRawDvIsReadByFfprobe) {

@@ -4,6 +4,7 @@
 #include "tests/cli/cliinputs.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
+#include "tests/support/schemacheck.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,7 @@ TEST_F(DamageTest, InfoCountsTheDamagedBlocksAndJoinsNearSpans) {
 
     const CliRun run = Cli({"info", "--json", "damaged.dv"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(testdv::SchemaViolations(run.out), "");
     const json damage = json::parse(run.out)["files"][0]["damage"];
     EXPECT_EQ(damage["damaged_frames"], 3);
     EXPECT_EQ(damage["video_blocks_concealed"], 2);
@@ -83,7 +85,8 @@ TEST_F(DamageTest, InfoCountsTheDamagedBlocksAndJoinsNearSpans) {
     EXPECT_EQ(frame, Frames);
     EXPECT_NE(rows.err.find("damaged frames:     3 of 35"), std::string::npos) << rows.err;
     const CliRun jsonRows = Cli({"info", "--frames", "--json", "damaged.dv"});
-    const json row = json::parse(jsonRows.out)["files"][0]["frameRows"][4];
+    EXPECT_EQ(testdv::SchemaViolations(jsonRows.out), "");
+    const json row = json::parse(jsonRows.out)["files"][0]["frame_rows"][4];
     EXPECT_EQ(row["audio_blocks_error"], 1) << row;
     EXPECT_EQ(row["even_sequence_damaged_blocks"], 1) << row;
     EXPECT_EQ(row["video_blocks_concealed"], 0) << row;

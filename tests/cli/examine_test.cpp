@@ -8,6 +8,8 @@
 #include "run/systemfileservices.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
+#include "tests/support/nonregularfiles.h"
+#include "tests/support/schemacheck.h"
 #include "tests/support/scriptedwindow.h"
 #include "tests/support/tempdir.h"
 
@@ -102,13 +104,23 @@ protected:
     json Info(const std::string& path, const std::string& options = "") {
         const CliResult r = Cli("info --json " + options + " " + Quoted(path));
         EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(testdv::SchemaViolations(r.out), "");
         const json j = json::parse(r.out);
         EXPECT_EQ(j["files"].size(), 1u);
         return j["files"][0];
     }
 
     CliResult Verify(const std::string& original, const std::string& result) {
-        return Cli("verify --json " + Quoted(original) + " " + Quoted(result));
+        const CliResult r = Cli("verify --json " + Quoted(original) + " " + Quoted(result));
+        EXPECT_EQ(testdv::SchemaViolations(r.out), "");
+        return r;
+    }
+
+    // verify --json's one file object.
+    static json Proof(const CliResult& r) {
+        const json j = json::parse(r.out);
+        EXPECT_EQ(j["exit_code"], r.code);
+        return j["files"].at(0);
     }
 
     // A whole run of the window's passes, the output named by the test.
@@ -152,8 +164,8 @@ TEST_F(ExamineTest, RawDvAgreesWithMediaInfo) {
         ASSERT_EQ(info["aspect"].size(), 1u) << name;
         EXPECT_EQ(info["aspect"][0]["aspect"], MediaInfo(path, "Video;%DisplayAspectRatio/String%"))
             << name;
-        EXPECT_EQ(info["timecodeBreakCount"], 0) << name;
-        EXPECT_EQ(info["bytesOutsideFrames"], 0) << name;
+        EXPECT_EQ(info["timecode_break_count"], 0) << name;
+        EXPECT_EQ(info["bytes_outside_frames"], 0) << name;
         const std::string recorded = MediaInfo(path, "General;%Recorded_Date%");
         const json first = info["recording"]["first"];
         EXPECT_EQ(first["date"].get<std::string>() + " " + first["time"].get<std::string>(),
@@ -175,8 +187,8 @@ TEST_F(ExamineTest, AviAgreesWithMediaInfoBeforeAndAfterAFix) {
     // shows that one, and says so.
     EXPECT_TRUE(info["timecode"]["first"].is_null());
     EXPECT_NE(MediaInfo(input, "Video;%TimeCode_Source%"), "Subcode time code");
-    EXPECT_EQ(info["damagedStretchCount"], 0);
-    EXPECT_GT(info["bytesOutsideFrames"].get<long long>(), 0);
+    EXPECT_EQ(info["damaged_stretch_count"], 0);
+    EXPECT_GT(info["bytes_outside_frames"].get<long long>(), 0);
 
     const std::string fixed = dir.file("fixed.avi");
     ASSERT_EQ(
@@ -257,24 +269,24 @@ TEST_F(ExamineTest, CraftedFileBreaksAspectRangesDamageAndDates) {
     testdv::WriteFile(path, c.bytes);
     const json info = Info(path);
     EXPECT_EQ(info["frames"], 4);
-    EXPECT_EQ(info["ntsc525Frames"], 1);
-    EXPECT_EQ(info["bytesOutsideFrames"], c.bytes.size() - 4 * Frame);
-    EXPECT_EQ(info["damagedStretches"],
+    EXPECT_EQ(info["ntsc_525_frames"], 1);
+    EXPECT_EQ(info["bytes_outside_frames"], c.bytes.size() - 4 * Frame);
+    EXPECT_EQ(info["damaged_stretches"],
               json::parse("[{\"start\":" + std::to_string(c.cutAt) +
                           ",\"end\":" + std::to_string(c.cutAt + 56000) + ",\"bytes\":56000}]"));
-    EXPECT_EQ(info["timecodeBreaks"],
+    EXPECT_EQ(info["timecode_breaks"],
               json::parse("[{\"frame\":2,\"offset\":" + std::to_string(c.frameAt[2]) +
                           ",\"expected\":\"00:00:00:02\",\"found\":\"00:00:05:00\"}]"));
     EXPECT_EQ(info["aspect"], json::parse(R"([
-        {"firstFrame":0,"lastFrame":1,"aspect":"4:3","displayMode":0},
-        {"firstFrame":2,"lastFrame":3,"aspect":"16:9","displayMode":2}])"));
+        {"first_frame":0,"last_frame":1,"aspect":"4:3","display_mode":0},
+        {"first_frame":2,"last_frame":3,"aspect":"16:9","display_mode":2}])"));
     // Five seconds between frames 1 and 2 is no jump; frame 3 is months away.
-    EXPECT_EQ(info["recordingJumps"],
+    EXPECT_EQ(info["recording_jumps"],
               json::parse("[{\"frame\":3,\"offset\":" + std::to_string(c.frameAt[3]) +
                           ",\"from\":\"2003-05-04 12:00:05\",\"to\":\"2004-01-01 00:00:00\","
                           "\"seconds\":20865595}]"));
     EXPECT_EQ(info["recording"]["last"]["date"], "2004-01-01");
-    EXPECT_EQ(info["frameTestFailureCount"], 0);
+    EXPECT_EQ(info["frame_test_failure_count"], 0);
 
     // The frames info counts are the frames a restore run salvages, and the rows say where.
     const RunOutcome restored = Fix(path, dir.file("restored.dv"), {}, true);
@@ -312,13 +324,13 @@ TEST_F(ExamineTest, RawFileFramesThatFailTheFrameTest) {
     const json info = Info(path, "--frames");
     EXPECT_EQ(info["read"], "raw");
     EXPECT_EQ(info["frames"], 4);
-    EXPECT_EQ(info["bytesOutsideFrames"], 1000);
-    EXPECT_EQ(info["frameTestFailures"], json::parse("[{\"frame\":2,\"offset\":288000}]"));
-    EXPECT_EQ(info["timecodeBreakCount"], 0); // the damaged frame's facts are still read
-    EXPECT_EQ(info["frameRows"][2]["frameTest"], "fail");
-    EXPECT_EQ(info["frameRows"][2]["timecode"], "00:00:00:02");
-    EXPECT_EQ(info["frameRows"][3]["offset"], 3 * Frame);
-    EXPECT_TRUE(info["ntsc525Frames"].is_null());
+    EXPECT_EQ(info["bytes_outside_frames"], 1000);
+    EXPECT_EQ(info["frame_test_failures"], json::parse("[{\"frame\":2,\"offset\":288000}]"));
+    EXPECT_EQ(info["timecode_break_count"], 0); // the damaged frame's facts are still read
+    EXPECT_EQ(info["frame_rows"][2]["frame_test"], "fail");
+    EXPECT_EQ(info["frame_rows"][2]["timecode"], "00:00:00:02");
+    EXPECT_EQ(info["frame_rows"][3]["offset"], 3 * Frame);
+    EXPECT_TRUE(info["ntsc_525_frames"].is_null());
 }
 
 TEST_F(ExamineTest, InfoExitCodes) {
@@ -336,6 +348,43 @@ TEST_F(ExamineTest, InfoExitCodes) {
         EXPECT_EQ(r.code, 2) << bad;
         EXPECT_EQ(r.out, "") << bad;
     }
+}
+
+TEST_F(ExamineTest, InfoReadsA525RawFileAsSuchAndTellsNonFilesApart) {
+    // A raw 525/60 file cut into 144000-byte pieces would show false frames and breaks.
+    const std::string ntsc = dir.file("ntsc.dv");
+    ASSERT_TRUE(testdv::EncodeDv(ntsc, 12, testdv::DvSystem::Ntsc525, "-timecode 01:00:00:00"));
+    const json info = Info(ntsc);
+    EXPECT_EQ(info["system"], "525/60");
+    EXPECT_EQ(info["ntsc_525_frames"], 12);
+    EXPECT_EQ(info["frames"], 0);
+    EXPECT_EQ(info["timecode_break_count"], 0);
+    EXPECT_EQ(info["frame_test_failure_count"], 0);
+    EXPECT_EQ(Info(folder->file("wide.dv"))["system"], "625/50");
+    EXPECT_NE(Cli("info " + Quoted(ntsc)).out.find("525/60 DV"), std::string::npos);
+
+    // Each name that is no regular file is told once on stderr, with what it is instead; the
+    // files after it are still read, one JSON line each.
+    NonRegularFiles others(dir);
+    std::vector<std::string> names = others.names();
+    names.push_back(dir.file("missing.dv"));
+    std::string args = "info --json-lines";
+    for (const std::string& name : names) {
+        args += ' ';
+        args += Quoted(name);
+    }
+    const CliResult r = Cli(args + ' ' + Quoted(ntsc));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(testdv::SchemaViolations(r.out, true), "");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), names.size() + 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), names.size()) << r.err;
+    for (const auto& [name, says] : {std::pair{names[0], "a folder"},
+                                     {names[1], "a FIFO"},
+                                     {names[2], "a device"},
+                                     {names[4], "no such file"}}) {
+        EXPECT_NE(r.err.find(name + ": " + std::string(says)), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(others.PipeIntact());
 }
 
 TEST_F(ExamineTest, VerifyProvesRealFixes) {
@@ -362,9 +411,17 @@ TEST_F(ExamineTest, VerifyProvesRealFixes) {
         ASSERT_NE(testdv::ReadFile(output), testdv::ReadFile(c.input));
         const CliResult r = Verify(c.input, output);
         EXPECT_EQ(r.code, 0) << c.name << r.out;
-        const json j = json::parse(r.out);
+        const json j = Proof(r);
         EXPECT_EQ(j["proven"], true) << c.name;
         EXPECT_EQ(j["kind"], c.kind) << c.name;
+    }
+    // The timecode alone, the aspect alone: the other stays as it was.
+    for (const PatchOptions& one : {PatchOptions{true, AspectChoice::Unchanged},
+                                    PatchOptions{false, AspectChoice::Normal4x3}}) {
+        const std::string output = dir.file("one.dv");
+        ASSERT_EQ(Fix(raw, output, one, false, false, "23:59:59:20").result,
+                  RunOutcome::Result::Completed);
+        EXPECT_EQ(Verify(raw, output).code, 0) << one.rewriteTimecode;
     }
     // In place, and a copy of a raw file with a partial last frame, which the copy drops.
     Bytes withTail = testdv::ReadFile(raw);
@@ -379,6 +436,27 @@ TEST_F(ExamineTest, VerifyProvesRealFixes) {
     ASSERT_EQ(Fix(tailed, copy, both).result, RunOutcome::Result::Completed);
     EXPECT_EQ(testdv::ReadFile(copy).size(), EncodedFrames * Frame);
     EXPECT_EQ(Verify(tailed, copy).code, 0);
+}
+
+TEST_F(ExamineTest, VerifyRefusesAPatchedFrameThatFailsTheFrameTest) {
+    Bytes bytes = testdv::ReadFile(folder->file("wide.dv"));
+    bytes[2 * Frame + testdv::BlockOffset(5, 40) + dv::Id2] ^= 0x01; // a video block misnamed
+    const std::string damaged = dir.file("damaged.dv");
+    testdv::WriteFile(damaged, bytes);
+    // The window patches it all the same.
+    const std::string patched = dir.file("patched.dv");
+    ASSERT_EQ(Fix(damaged, patched, {true, AspectChoice::Normal4x3}).result,
+              RunOutcome::Result::Completed);
+    const CliResult r = Verify(damaged, patched);
+    EXPECT_EQ(r.code, 1);
+    const json d = Proof(r)["difference"];
+    EXPECT_EQ(d["frame"], 2);
+    EXPECT_NE(d["message"].get<std::string>().find("fails the frame test"), std::string::npos);
+    // Left as it was, the rest counted on past it: what a fix that spares it writes.
+    Bytes spared = testdv::ReadFile(patched);
+    std::copy_n(bytes.begin() + 2 * Frame, Frame, spared.begin() + 2 * Frame);
+    testdv::WriteFile(patched, spared);
+    EXPECT_EQ(Verify(damaged, patched).code, 0);
 }
 
 TEST_F(ExamineTest, VerifyCatchesTheFirstDifference) {
@@ -406,6 +484,32 @@ TEST_F(ExamineTest, VerifyCatchesTheFirstDifference) {
     const std::size_t aviVideo = aviFrames[6] + testdv::BlockOffset(11, 149) + 79;
     const std::size_t container = aviFrames[4] - 3;
     const std::size_t header = 8 * Frame + testdv::BlockOffset(0, 0) + 40;
+    const std::size_t ssyb1Pack = dv::SsybStart + dv::SsybSize + dv::SsybPack;
+    // Frame 2's first VAUX packs in sequence 3: the source control pack and another.
+    const Bytes fixedBytes = testdv::ReadFile(rawFixed);
+    std::size_t controlPack = 0;
+    std::size_t otherPack = 0;
+    for (int j = 0; j < dv::PacksPerVauxBlock; ++j) {
+        const std::size_t at = 2 * Frame + testdv::BlockOffset(3, 3) + dv::VauxPackStart +
+                               static_cast<std::size_t>(j) * dv::PackSize;
+        const std::uint8_t head = fixedBytes[at];
+        if (head == dv::PackSourceControl && controlPack == 0) {
+            controlPack = at;
+        } else if (head != dv::PackSourceControl && head != dv::PackNoInfo && otherPack == 0) {
+            otherPack = at;
+        }
+    }
+    ASSERT_NE(controlPack, 0u);
+    ASSERT_NE(otherPack, 0u);
+    // Frame `n` given the subcode of the frame before it: the same timecode twice.
+    const auto RepeatSubcode = [](Bytes& b, std::size_t n) {
+        for (int s = 0; s < 12; ++s) {
+            for (int k = 1; k <= 2; ++k) {
+                const std::size_t at = testdv::BlockOffset(s, k) + dv::SsybStart;
+                std::copy_n(b.begin() + (n - 1) * Frame + at, 48, b.begin() + n * Frame + at);
+            }
+        }
+    };
     const Case cases[] = {
         {"a video byte of raw DV", raw, rawFixed, [&](Bytes& b) { b[video] ^= 0x10; },
          static_cast<std::int64_t>(video), 3, "video block"},
@@ -423,6 +527,24 @@ TEST_F(ExamineTest, VerifyCatchesTheFirstDifference) {
          [&](Bytes& b) { b[2 * Frame + testdv::BlockOffset(1, 2) + 1] ^= 0x01; },
          static_cast<std::int64_t>(2 * Frame + testdv::BlockOffset(1, 2) + 1), 2,
          "subcode block identifier"},
+        // Inside the subcode and VAUX blocks, only what a fix writes.
+        {"a garbage pack in an SSYB", raw, rawFixed,
+         [&](Bytes& b) { b[3 * Frame + testdv::BlockOffset(4, 1) + ssyb1Pack] = 0x62; }, -1, 3,
+         "subcode block"},
+        {"a subcode byte past the SSYBs", raw, rawFixed,
+         [&](Bytes& b) { b[3 * Frame + testdv::BlockOffset(0, 2) + 60] ^= 0x01; },
+         static_cast<std::int64_t>(3 * Frame + testdv::BlockOffset(0, 2) + 60), 3, "subcode block"},
+        {"a timecode that does not count up", raw, rawFixed, [&](Bytes& b) { RepeatSubcode(b, 5); },
+         -1, 5, "subcode block"},
+        {"a changed byte of a VAUX pack other than 0x61", raw, rawFixed,
+         [&](Bytes& b) { b[otherPack + 2] ^= 0x01; }, static_cast<std::int64_t>(otherPack + 2), 2,
+         "VAUX block"},
+        {"a source control bit past the display mode", raw, rawFixed,
+         [&](Bytes& b) { b[controlPack + dv::SourceControlDisplayByte] ^= 0x08; },
+         static_cast<std::int64_t>(controlPack + dv::SourceControlDisplayByte), 2, "VAUX block"},
+        {"one frame of another display mode", raw, rawFixed,
+         [&](Bytes& b) { b[controlPack + dv::SourceControlDisplayByte] ^= 0x02; },
+         static_cast<std::int64_t>(controlPack + dv::SourceControlDisplayByte), 2, "VAUX block"},
     };
     for (const Case& c : cases) {
         Bytes bytes = testdv::ReadFile(c.fixed);
@@ -431,12 +553,14 @@ TEST_F(ExamineTest, VerifyCatchesTheFirstDifference) {
         testdv::WriteFile(changed, bytes);
         const CliResult r = Verify(c.original, changed);
         EXPECT_EQ(r.code, 1) << c.name;
-        const json j = json::parse(r.out);
+        const json j = Proof(r);
         EXPECT_EQ(j["proven"], false) << c.name;
         const json d = j["difference"];
         EXPECT_EQ(d["frame"].is_null() ? -1 : d["frame"].get<std::int64_t>(), c.frame) << c.name;
+        if (c.offset >= 0) {
+            EXPECT_EQ(d["result_offset"], c.offset) << c.name;
+        }
         if (c.where != nullptr) {
-            EXPECT_EQ(d["resultOffset"], c.offset) << c.name;
             EXPECT_EQ(d["where"], c.where) << c.name;
         }
         // The human form names the same place.
