@@ -113,18 +113,18 @@ TEST_F(ExitCodesTest, HelpAndVersionGoToStdout) {
 // A folder, a FIFO or a device is no input: each fails with a message, the real file runs.
 TEST_F(ExitCodesTest, NonRegularInputsFailAloneAndAreLeftAlone) {
     NonRegularFiles others(dir);
-    std::vector<std::string> args = {"fix", "--output-dir", "sub"};
+    std::vector<std::string> args = {"fix", "--timecode", "10:00:00:00", "--output-dir", "sub"};
     args.insert(args.end(), others.names().begin(), others.names().end());
     args.push_back("clip.dv");
     const CliRun run = Cli(args);
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<std::string> lines = run.errLines();
-    ASSERT_EQ(lines.size(), others.names().size() + 1) << run.err;
+    ASSERT_EQ(lines.size(), others.names().size() + 2) << run.err; // and the summary
     for (std::size_t i = 0; i < others.names().size(); ++i) {
         EXPECT_EQ(lines[i].rfind(others.names()[i] + " -> ", 0), 0u) << lines[i];
         EXPECT_NE(lines[i].find("0 frames, failed: "), std::string::npos) << lines[i];
     }
-    EXPECT_NE(lines.back().find("completed"), std::string::npos) << lines.back();
+    EXPECT_NE(lines[others.names().size()].find("completed"), std::string::npos) << run.err;
     EXPECT_TRUE(others.PipeIntact());
     EXPECT_TRUE(Exists("sub/clip_out.dv"));
 }
