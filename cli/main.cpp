@@ -53,6 +53,8 @@ int Run(int argc, char** argv) {
 #endif
     CLI::App app{"Fixes, examines and verifies PAL DV files losslessly", Program};
     app.formatter(std::make_shared<HelpFormatter>());
+    // A name that begins with '/' is a file on Windows too, never an option.
+    app.allow_windows_style_options(false);
     app.set_version_flag("-V,--version", std::string(Program) + " " + REELTUNE_VERSION);
     app.require_subcommand(1);
     int exitCode = ExitOk;

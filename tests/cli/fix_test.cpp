@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -130,6 +131,22 @@ TEST_F(FixTest, ProgressLinesOnlyWhenAskedAndQuietShowsOnlyFailures) {
         Cli({"fix", "-q", "--force", "--timecode", "10:00:00:00", "clip.dv", "no.dv"});
     EXPECT_EQ(quiet.errLines(),
               std::vector<std::string>{"no.dv -> no_out.dv: 0 frames, failed: no such file"});
+}
+
+// Folders in any script, and a name that begins with '/' taken as a file (on Windows a path
+// from the drive's root), never as an option.
+TEST_F(FixTest, FoldersInAnyScriptAndNamesBeginningWithSlash) {
+    Write("clip.dv", Clip("dv"));
+    std::filesystem::create_directory(PathOf(Path("выход")));
+    std::string slashed = Path("clip.dv");
+    if (slashed.size() > 1 && slashed[1] == ':') {
+        slashed.erase(0, 2);
+    }
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    ASSERT_EQ(slashed.front(), '/');
+    const CliRun run = Cli({"fix", "--timecode", "10:00:00:00", "--output-dir", "выход", slashed});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Exists("выход/clip_out.dv")) << run.err;
 }
 
 } // namespace

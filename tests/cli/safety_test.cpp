@@ -7,8 +7,10 @@
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
 #include "tests/support/paths.h"
+#include "tests/support/scriptedwindow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -32,9 +34,11 @@ const Bytes& NtscClip() {
 // frame after them is out of step.
 Bytes OutOfStep() {
     const Bytes& clip = Clip("dv");
-    Bytes bytes(clip.begin(), clip.begin() + FramesBeforeGlitch * FrameBytes);
-    bytes.insert(bytes.end(), GlitchBytes, 0x3C);
-    bytes.insert(bytes.end(), clip.begin() + FramesBeforeGlitch * FrameBytes, clip.end());
+    const std::size_t glitchAt = FramesBeforeGlitch * FrameBytes;
+    Bytes bytes(clip.size() + GlitchBytes, 0x3C);
+    std::memcpy(bytes.data(), clip.data(), glitchAt);
+    std::memcpy(bytes.data() + glitchAt + GlitchBytes, clip.data() + glitchAt,
+                clip.size() - glitchAt);
     return bytes;
 }
 
@@ -218,6 +222,30 @@ TEST_F(SafetyTest, WarningsShowThroughQuiet) {
                   "mixed.mov: warning: 25 525/60 frames passed by and left out",
                   "mixed.mov: warning: nothing to change: no --timecode and --aspect keep"}));
     EXPECT_TRUE(Read("mixed_out.mov") == mixed);
+}
+
+// --bad-frames patch is the window's run: its frames that fail the frame test patched and
+// written, byte for byte what the window writes after its "Ошибка в DV" dialogs.
+TEST_F(SafetyTest, PatchWritesTheWindowsBytes) {
+    const Bytes step = OutOfStep();
+    Write("step.dv", step);
+    const CliRun run = Cli({"fix", "--bad-frames", "patch", "--timecode", StartTimecode, "--aspect",
+                            "16:9", "step.dv"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("25 frames (23 fail the frame test), completed"), std::string::npos)
+        << run.err;
+
+    TempDir folder;
+    testdv::WriteFile(folder.file("step.dv"), step);
+    ScriptedWindow w;
+    w.fileName = folder.file("step.dv");
+    w.tcCorrect = true;
+    w.startTC = StartTimecode;
+    w.aspect = AspectChoice::Wide16x9;
+    w.saveAnswers.push_back(folder.file("step_out.dv"));
+    w.ClickStart();
+    EXPECT_EQ(w.errors.size(), 23u);
+    EXPECT_TRUE(Read("step_out.dv") == testdv::ReadFile(folder.file("step_out.dv")));
 }
 
 } // namespace
