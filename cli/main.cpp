@@ -55,12 +55,18 @@ int Run(int argc, char** argv) {
     app.formatter(std::make_shared<HelpFormatter>());
     // A name that begins with '/' is a file on Windows too, never an option.
     app.allow_windows_style_options(false);
-    app.set_version_flag("-V,--version", std::string(Program) + " " + REELTUNE_VERSION);
+    app.set_help_flag("-h,--help", "Show this help and the exit codes");
+    app.set_version_flag("-V,--version", std::string(Program) + " " + REELTUNE_VERSION,
+                         "Show the program's name and version");
     app.require_subcommand(1);
     int exitCode = ExitOk;
     AddFixCommand(app, exitCode);
     AddInfoCommand(app, exitCode);
     AddVerifyCommand(app, exitCode);
+    for (CLI::App* command : app.get_subcommands({})) {
+        command->group("Commands");
+        command->set_help_flag("-h,--help", "Show this help and the exit codes");
+    }
     app.footer(std::string(Program) + " COMMAND --help describes each command.");
     // `/?` as Windows programs take it: help, as -h.
     std::vector<char*> args(argv, argv + argc);
@@ -90,14 +96,14 @@ int Run(int argc, char** argv) {
 
 const char* ExitStatusText() {
     return "Exit status:\n"
-           "  0    every file completed or was skipped\n"
-           "  1    at least one file failed or was refused\n"
+           "  0    every file completed or was skipped; verify: proven\n"
+           "  1    at least one file failed or was refused; verify: not proven\n"
            "  2    bad usage: nothing was run\n"
            "  129  stopped by SIGHUP (the terminal was closed)\n"
            "  130  stopped by Ctrl+C (SIGINT)\n"
            "  141  stdout or stderr was closed (SIGPIPE)\n"
            "  143  stopped by SIGTERM\n"
-           "A file that completed before a stop stays; the file in hand leaves nothing.";
+           "A file completed before a stop stays; the file in hand leaves nothing.";
 }
 
 int StoppedExitCode(int exitCode) {
