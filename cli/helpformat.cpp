@@ -59,7 +59,8 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
         out << " [--]";
     }
     for (const CLI::Option* o : positionals) {
-        out << ' ' << o->get_type_name();
+        const bool many = o->get_expected_max() >= CLI::detail::expected_max_vector_size;
+        out << ' ' << o->get_name() << (many ? "..." : "");
     }
     out << '\n';
     return out.str();
