@@ -22,22 +22,27 @@ bool IsHidden(const std::string& fileName) {
     return !fileName.empty() && fileName.front() == '.';
 }
 
-// The whole list, from stdin or a file; false when it cannot be read.
-bool ReadList(const std::string& name, std::string& text) {
+// The whole list, from stdin or a file; the system's reason when it cannot be read.
+std::string ReadList(const std::string& name, std::string& text) {
+    const std::string failed = ReasonOf(std::errc::io_error);
     if (name == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
+        return std::cin.bad() ? failed : std::string();
     }
     std::error_code error;
-    if (std::filesystem::is_directory(PathOf(name), error)) {
-        return false;
+    const std::filesystem::path path = PathOf(name);
+    if (!std::filesystem::exists(path, error)) {
+        return ReasonOf(std::errc::no_such_file_or_directory);
     }
-    std::ifstream file(PathOf(name), std::ios::binary);
+    if (std::filesystem::is_directory(path, error)) {
+        return ReasonOf(std::errc::is_a_directory);
+    }
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
-        return false;
+        return ReasonOf(std::errc::permission_denied);
     }
     text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    return file.bad() ? failed : std::string();
 }
 
 // The list's names, empty lines left out; a line's CR of a Windows editor is no part of it.
@@ -113,9 +118,11 @@ bool ExpandInputs(const InputSources& sources, std::vector<BatchInput>& inputs,
     std::vector<std::string> names = sources.names;
     if (!sources.filesFrom.empty()) {
         std::string text;
-        if (!ReadList(sources.filesFrom, text)) {
+        const std::string reason = ReadList(sources.filesFrom, text);
+        if (!reason.empty()) {
             usageError = "--files-from: cannot read " +
-                         (sources.filesFrom == "-" ? std::string("stdin") : sources.filesFrom);
+                         (sources.filesFrom == "-" ? std::string("stdin") : sources.filesFrom) +
+                         ": " + reason;
             return false;
         }
         const std::vector<std::string> listed = SplitList(text, sources.nulSeparated);

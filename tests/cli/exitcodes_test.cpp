@@ -50,6 +50,12 @@ const ExitCase ExitCases[] = {
     {{"fix", "-o", "out.dv", "clip.dv", "clip.avi"}, 2, "--output", {}},
     {{"fix", "--output-dir", "nowhere", "clip.dv"}, 2, "--output-dir", {}},
     {{"fix", "-q", "--progress", "clip.dv"}, 2, "excludes", {}},
+    {{"fix", "--files-from", "nolist.txt", "clip.dv"},
+     2,
+     "--files-from: cannot read nolist.txt: No such file or directory",
+     {}},
+    {{"fix", "--bad-frames", "fix", "clip.dv"}, 2, "--bad-frames", {}},
+    {{"fix", "--json", "--json-lines", "clip.dv"}, 2, "excludes", {}},
 };
 
 class ExitCodesTest : public CliTest {
