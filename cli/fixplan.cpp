@@ -55,14 +55,18 @@ std::string CreateProblem(const std::string& output) {
 }
 
 bool StartsWithNtscFrame(FileServices& files, const std::string& input) {
-    static std::array<std::uint8_t, dv::NtscFrameSize> start; // one file at a time
+    static std::array<std::uint8_t, dv::FrameSize> start; // one file at a time
     const FileHandle file = files.OpenReadShared(input);
     if (file == InvalidFile) {
         return false; // the run tells why
     }
-    const bool whole = files.Read(file, start.data(), dv::NtscFrameSize) == dv::NtscFrameSize;
+    const std::int64_t length = files.Read(file, start.data(), dv::FrameSize);
     files.Close(file);
-    return whole && dv::IsNtscFrameStart(start.data());
+    // A whole 625/50 frame is one, whatever its DSF bit says.
+    if (length == dv::FrameSize && dv::IsFrameStart(start.data())) {
+        return false;
+    }
+    return length >= dv::NtscFrameSize && dv::IsNtscFrameStart(start.data());
 }
 
 FixPlanner::FixPlanner(const FixOptions& options, FileServices& files)

@@ -6,7 +6,10 @@
 // The program's names are UTF-8; the standard library's narrow names are the ANSI code page
 // on Windows, so every name reaches std::filesystem through these, whatever its script.
 inline std::filesystem::path PathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    std::filesystem::path path(std::u8string(utf8.begin(), utf8.end()));
+    // In the system's own spelling, as the file services hand names to it.
+    path.make_preferred();
+    return path;
 }
 
 inline std::string Utf8Of(const std::filesystem::path& path) {
