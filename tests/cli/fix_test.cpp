@@ -4,6 +4,9 @@
 #include "tests/cli/cliinputs.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/paths.h"
+#ifndef _WIN32
+#include "tests/support/schemacheck.h"
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -84,6 +87,9 @@ TEST_F(FixTest, BadFramesAreListedAndTheReportHasEveryFile) {
               0u);
     EXPECT_EQ(Read("bad_out.dv").size(), frames.size()) << "bad frames are written all the same";
 
+#ifndef _WIN32
+    EXPECT_EQ(testdv::SchemaViolations(run.out), "");
+#endif
     const nlohmann::json report = nlohmann::json::parse(run.out);
     EXPECT_EQ(report["command"], "fix");
     EXPECT_EQ(report["exit_code"], 1);
