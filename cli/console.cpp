@@ -1,15 +1,20 @@
 #include "cli/console.h"
 
 #include "run/filenames.h"
+#include "run/stopsignals.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #define REELTUNE_ISATTY _isatty
 #define REELTUNE_FILENO _fileno
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #define REELTUNE_ISATTY isatty
 #define REELTUNE_FILENO fileno
@@ -20,25 +25,113 @@ namespace {
 constexpr auto RedrawInterval = std::chrono::milliseconds(100);
 constexpr double BytesPerMegabyte = 1e6;
 
+constexpr int SigPipe = 13;        // POSIX's number, also on Windows
+constexpr int DefaultColumns = 80; // a terminal that does not tell its width
+
 bool StderrIsTerminal() {
     return REELTUNE_ISATTY(REELTUNE_FILENO(stderr)) != 0;
 }
 
-// The name's last part, cut to fit a terminal line beside the figures (at a character's start).
-std::string ShortName(const std::string& name) {
-    constexpr std::size_t MaxBytes = 32;
-    std::string shortName = ExtractFileName(name);
-    if (shortName.size() > MaxBytes) {
-        std::size_t cut = MaxBytes;
-        while (cut > 0 && (static_cast<unsigned char>(shortName[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        shortName = shortName.substr(0, cut) + "...";
+// The terminal's width in columns, so that the progress line never wraps.
+int TerminalColumns() {
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (::GetConsoleScreenBufferInfo(::GetStdHandle(STD_ERROR_HANDLE), &info)) {
+        return info.srWindow.Right - info.srWindow.Left + 1;
     }
-    return shortName;
+#else
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+#endif
+    const char* columns = std::getenv("COLUMNS");
+    const int fromEnvironment = columns != nullptr ? std::atoi(columns) : 0;
+    return fromEnvironment > 0 ? fromEnvironment : DefaultColumns;
+}
+
+bool ContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Characters, not bytes: a terminal gives each UTF-8 character one column (near enough).
+std::size_t Columns(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !ContinuationByte(c); }));
+}
+
+// The byte where the character `n` (from 0) of `text` starts.
+std::size_t ByteOfCharacter(std::string_view text, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t seen = 0; i < text.size(); ++i) {
+        if (!ContinuationByte(text[i]) && seen++ == n) {
+            break;
+        }
+    }
+    return i;
+}
+
+// `name` in at most `width` columns, its middle given up for "...": both ends tell files apart.
+std::string Shortened(const std::string& name, std::size_t width) {
+    const std::size_t length = Columns(name);
+    if (length <= width) {
+        return name;
+    }
+    constexpr std::string_view Ellipsis = "...";
+    if (width <= Ellipsis.size()) {
+        return std::string(Ellipsis.substr(0, width));
+    }
+    const std::size_t head = (width - Ellipsis.size()) / 2;
+    const std::size_t tail = width - Ellipsis.size() - head;
+    return name.substr(0, ByteOfCharacter(name, head)) + std::string(Ellipsis) +
+           name.substr(ByteOfCharacter(name, length - tail));
 }
 
 } // namespace
+
+std::string Printable(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool WriteOut(std::FILE* stream, std::string_view text) {
+    static bool closed = false; // a reader gone stays gone
+    if (closed) {
+        return false;
+    }
+    errno = 0;
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
+    if (!written) {
+        if (errno == EPIPE
+#ifdef _WIN32
+            || errno == EINVAL // a closed pipe, as the Windows C library reports it
+#endif
+        ) {
+            closed = true;
+            RequestStop(SigPipe);
+        }
+        std::clearerr(stream);
+    }
+    return written;
+}
 
 Console::Console(bool quiet, bool progressLines)
     : quiet_(quiet), progress_(progressLines                  ? Progress::Lines
@@ -47,9 +140,9 @@ Console::Console(bool quiet, bool progressLines)
 
 void Console::Print(std::string_view text) {
     ClearLine();
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    std::string line(text);
+    line += '\n';
+    WriteOut(stderr, line);
 }
 
 void Console::Failure(std::string_view text) {
@@ -62,9 +155,12 @@ void Console::Note(std::string_view text) {
     }
 }
 
+void Console::Warning(std::string_view text) {
+    Print(text);
+}
+
 void Console::StartFile(const std::string& name, int index, int count) {
-    name_ = name;
-    shortName_ = ShortName(name);
+    name_ = Printable(name);
     index_ = index;
     count_ = count;
     start_ = Clock::now();
@@ -97,47 +193,44 @@ void Console::Draw(std::int64_t position, std::int64_t size, std::int64_t frames
                                               static_cast<double>(position))
                      : -1;
     char line[256];
-    int length = 0;
     if (progress_ == Progress::Lines) {
-        length = std::snprintf(line, sizeof line,
-                               "progress file=%d/%d percent=%d frames=%lld bytes=%lld size=%lld "
-                               "mbps=%.1f left=%lld input=",
-                               index_, count_, percent, static_cast<long long>(frames),
-                               static_cast<long long>(position), static_cast<long long>(size),
-                               megabytesPerSecond, secondsLeft);
-        std::fwrite(line, 1, static_cast<std::size_t>(std::max(length, 0)), stderr);
-        std::fwrite(name_.data(), 1, name_.size(), stderr);
-        std::fputc('\n', stderr);
-        std::fflush(stderr);
+        std::snprintf(line, sizeof line,
+                      "progress file=%d/%d percent=%d frames=%lld bytes=%lld size=%lld "
+                      "mbps=%.1f left=%lld input=",
+                      index_, count_, percent, static_cast<long long>(frames),
+                      static_cast<long long>(position), static_cast<long long>(size),
+                      megabytesPerSecond, secondsLeft);
+        WriteOut(stderr, line + name_ + "\n");
         return;
     }
     char left[32] = "--:--";
     if (secondsLeft >= 0) {
         std::snprintf(left, sizeof left, "%lld:%02lld", secondsLeft / 60, secondsLeft % 60);
     }
-    length = std::snprintf(
-        line, sizeof line, "\r[%d/%d] %s  %3d%%  %lld frames  %.1f MB/s  %s left", index_, count_,
-        shortName_.c_str(), percent, static_cast<long long>(frames), megabytesPerSecond, left);
-    length = std::clamp(length, 0, static_cast<int>(sizeof line) - 1);
-    std::fwrite(line, 1, static_cast<std::size_t>(length), stderr);
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "[%d/%d] ", index_, count_);
+    std::snprintf(line, sizeof line, "  %3d%%  %lld frames  %.1f MB/s  %s left", percent,
+                  static_cast<long long>(frames), megabytesPerSecond, left);
+    // One column short of the width: a terminal wraps a line that fills its last column.
+    const std::size_t width = static_cast<std::size_t>(std::max(TerminalColumns() - 1, 1));
+    const std::size_t fixed = Columns(prefix) + Columns(line);
+    std::string text = fixed < width ? prefix + Shortened(name_, width - fixed) + line
+                                     : Shortened(prefix + ExtractFileName(name_) + line, width);
+    const std::size_t drawn = Columns(text);
     // Spaces over what a longer line before left on screen.
-    const std::size_t drawn = static_cast<std::size_t>(length) - 1;
-    for (std::size_t i = drawn; i < lineLength_; ++i) {
-        std::fputc(' ', stderr);
-    }
+    text.append(lineLength_ > drawn ? lineLength_ - drawn : 0, ' ');
+    WriteOut(stderr, "\r" + text);
     lineLength_ = std::max(lineLength_, drawn);
-    std::fflush(stderr);
 }
 
 void Console::ClearLine() {
     if (lineLength_ == 0) {
         return;
     }
-    std::fputc('\r', stderr);
-    for (std::size_t i = 0; i < lineLength_; ++i) {
-        std::fputc(' ', stderr);
-    }
-    std::fputc('\r', stderr);
+    std::string blank(lineLength_ + 2, ' ');
+    blank.front() = '\r';
+    blank.back() = '\r';
+    WriteOut(stderr, blank);
     lineLength_ = 0;
 }
 
@@ -147,5 +240,9 @@ void Console::EndFile() {
         Draw(last_.position, last_.size, last_.frames);
     }
     ClearLine();
-    std::fflush(stderr);
+    if (progress_ == Progress::Lines) {
+        char line[64];
+        std::snprintf(line, sizeof line, "progress=end file=%d/%d input=", index_, count_);
+        WriteOut(stderr, line + name_ + "\n");
+    }
 }

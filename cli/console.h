@@ -2,8 +2,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
+
+// `name` as it may be printed on a line of its own: control characters (a newline in a file
+// name, an escape sequence) shown as \n, \t, \r or \xHH, so that one file is one line.
+std::string Printable(std::string_view name);
+
+// Writes all of `text` to `stream` and flushes it. A stream whose reader has gone (EPIPE, with
+// SIGPIPE ignored) asks the program to stop as a SIGPIPE would; nothing more is written to it.
+bool WriteOut(std::FILE* stream, std::string_view text);
 
 // What reeltune-cli tells the user on stderr (stdout is kept for JSON and CSV): messages, and
 // the progress of the file in hand, either as one line a terminal redraws in place or, for a
@@ -19,11 +28,14 @@ public:
     void Failure(std::string_view text);
     // A line that -q leaves out.
     void Note(std::string_view text);
+    // A line that -q does not hide, though the file completed: something the user must know.
+    void Warning(std::string_view text);
 
     // The progress of file `index` (from 1) of `count`.
     void StartFile(const std::string& name, int index, int count);
     void Step(std::int64_t position, std::int64_t size, std::int64_t frames);
-    // Removes the terminal line before the file's own line is printed.
+    // Removes the terminal line before the file's own line is printed; with --progress, a
+    // `progress=end` line tells a wrapper that the file is over.
     void EndFile();
 
     Progress progress() const { return progress_; }
@@ -38,7 +50,6 @@ private:
     bool quiet_;
     Progress progress_;
     std::string name_;
-    std::string shortName_;
     int index_ = 0;
     int count_ = 0;
     Clock::time_point start_;

@@ -4,15 +4,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/utf8path.h"
+
+#include <filesystem>
 #include <memory>
 
 namespace {
 
 const CLI::Validator StrictTimecode(
     [](std::string& text) {
-        return IsStrictTimecode(text)
-                   ? std::string()
-                   : text + " is not HH:MM:SS:FF (a digit in each of the eight places)";
+        return IsStrictTimecode(text) ? std::string()
+                                      : text + " is not a timecode HH:MM:SS:FF from 00:00:00:00 "
+                                               "to 23:59:59:24";
     },
     "", "timecode");
 
@@ -25,6 +28,28 @@ const CLI::Validator AspectNames(
     },
     "", "aspect");
 
+const CLI::Validator BadFramesNames(
+    [](std::string& text) {
+        return text == "stop" || text == "patch" || text == "copy"
+                   ? std::string()
+                   : text + " is not stop, patch or copy";
+    },
+    "", "bad-frames");
+
+// A folder of any name: through the wide names on Windows, where the narrow ones would miss
+// every folder outside the ANSI code page.
+const CLI::Validator ExistingFolder(
+    [](std::string& text) {
+        std::error_code error;
+        return std::filesystem::is_directory(PathOf(text), error) ? std::string()
+                                                                  : text + " is not a folder";
+    },
+    "", "folder");
+
+BadFrames BadFramesOf(const std::string& text) {
+    return text == "patch" ? BadFrames::Patch : text == "copy" ? BadFrames::Copy : BadFrames::Stop;
+}
+
 AspectChoice AspectOf(const std::string& text) {
     return text == "4:3"    ? AspectChoice::Normal4x3
            : text == "16:9" ? AspectChoice::Wide16x9
@@ -36,17 +61,24 @@ AspectChoice AspectOf(const std::string& text) {
 void AddFixCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<FixOptions>();
     auto aspect = std::make_shared<std::string>("keep");
+    auto badFrames = std::make_shared<std::string>("stop");
     CLI::App* fix = app.add_subcommand(
         "fix", "Rewrite the timecode and the 4:3/16:9 flag of each FILE, or salvage its frames "
                "(--restore), losslessly, one file after another");
     CLI::Option* timecode =
         fix->add_option("--timecode", options->timecode,
-                        "Rewrite every frame's timecode to count up from this one")
+                        "Rewrite every frame's timecode to count up from this one "
+                        "(00:00:00:00 to 23:59:59:24)")
             ->type_name("HH:MM:SS:FF")
             ->check(StrictTimecode);
     fix->add_option("--aspect", *aspect, "Leave the 4:3/16:9 flag of each frame alone, or set it")
         ->type_name("keep|4:3|16:9")
         ->check(AspectNames);
+    fix->add_option("--bad-frames", *badFrames,
+                    "A frame of a raw file that fails the frame test: stop the file before it "
+                    "(default), patch it as the window does, or copy it unchanged")
+        ->type_name("stop|patch|copy")
+        ->check(BadFramesNames);
     CLI::Option* inPlace =
         fix->add_flag("--in-place", options->inPlace, "Change FILE itself; there is no undo");
     CLI::Option* restore =
@@ -60,8 +92,15 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
         fix->add_option("--output-dir", options->outputDir,
                         "Put the outputs, under their default names, in this folder")
             ->type_name("DIR")
-            ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
-    fix->add_flag("--force", options->force, "Replace an existing output (never the input)");
+            ->check(ExistingFolder);
+    CLI::Option* force = fix->add_flag(
+        "--force", options->force,
+        "Replace an output that exists, once the new one is complete (never an input)");
+    CLI::Option* skip = fix->add_flag(
+        "--skip-existing", options->skipExisting,
+        "Skip a FILE whose output exists, as done: a stopped batch run again finishes it");
+    fix->add_flag("--dry-run", options->dryRun,
+                  "Tell each FILE's mode, output and refusal; open nothing for writing");
     CLI::Option* follow = fix->add_flag(
         "--follow-container", options->followContainer,
         "After the frames, also set the AVI or MOV container's own copies of the aspect and "
@@ -70,13 +109,26 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
                   "Also write the timecode into SSYB 0 of every subcode block, where ffmpeg "
                   "and the programs built on it read it")
         ->needs(timecode);
-    fix->add_flag("--json", options->json, "Print a JSON report of every file on stdout");
+    fix->add_option("--files-from", options->sources.filesFrom,
+                    "Also fix the files named in LIST, one a line (- reads stdin)")
+        ->type_name("LIST");
+    fix->add_flag("-0,--null", options->sources.nulSeparated,
+                  "The names of --files-from end with NUL, as find -print0 writes them");
+    fix->add_flag("-r,--recursive", options->sources.recursive,
+                  "A folder stands for its .dv, .dif, .avi and .mov files, in sorted order "
+                  "(hidden and .part files left out)");
+    CLI::Option* json =
+        fix->add_flag("--json", options->json, "Print a JSON report of every file on stdout");
+    CLI::Option* jsonLines =
+        fix->add_flag("--json-lines", options->jsonLines,
+                      "Print one JSON object a line on stdout as each file ends");
     CLI::Option* progress = fix->add_flag(
         "--progress", options->progressLines,
         "Print progress as key=value lines on stderr, for a program that runs this one");
-    CLI::Option* quiet = fix->add_flag("-q,--quiet", options->quiet, "Print only failures");
-    fix->add_option("FILE", options->inputs, "The input files: raw DV (.dv, .dif), DV AVI, MOV...")
-        ->required()
+    CLI::Option* quiet =
+        fix->add_flag("-q,--quiet", options->quiet, "Print only failures and warnings");
+    fix->add_option("FILE", options->sources.names,
+                    "The input files: raw DV (.dv, .dif), DV AVI, MOV...")
         ->type_name("FILE...");
     inPlace->excludes(restore);
     follow->excludes(restore);
@@ -84,15 +136,25 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
     inPlace->excludes(outputDir);
     output->excludes(outputDir);
     quiet->excludes(progress);
-    fix->footer("Exit status: 0 every file completed, 1 at least one failed or was refused, "
-                "2 bad usage (nothing was opened), 130 stopped by Ctrl+C or SIGTERM.");
+    json->excludes(jsonLines);
+    force->excludes(skip);
+    fix->footer("Files run one after another; one that fails does not stop the rest. A result "
+                "is written under a .part name and takes its own only once complete.");
 
-    fix->callback([options, aspect, output, &exitCode] {
-        if (!options->output.empty() && options->inputs.size() > 1) {
+    fix->callback([options, aspect, badFrames, output, &exitCode] {
+        std::string usageError;
+        if (!ExpandInputs(options->sources, options->batch, usageError)) {
+            throw CLI::ValidationError(usageError);
+        }
+        if (options->batch.empty() && options->sources.filesFrom.empty()) {
+            throw CLI::ValidationError("FILE", "no FILE given (or --files-from LIST)");
+        }
+        if (!options->output.empty() && options->batch.size() > 1) {
             throw CLI::ValidationError(output->get_name(),
                                        "names the output of one FILE; --output-dir takes several");
         }
         options->aspect = AspectOf(*aspect);
+        options->badFrames = BadFramesOf(*badFrames);
         exitCode = RunFix(*options);
     });
 }

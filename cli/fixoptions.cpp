@@ -14,7 +14,27 @@ bool IsStrictTimecode(const std::string& text) {
             return false;
         }
     }
-    return true;
+    const auto field = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    constexpr int MaxHours = 23, MaxMinutes = 59, MaxSeconds = 59, MaxFrames = 24;
+    return field(0) <= MaxHours && field(3) <= MaxMinutes && field(6) <= MaxSeconds &&
+           field(9) <= MaxFrames;
+}
+
+const char* BadFramesName(BadFrames badFrames) {
+    switch (badFrames) {
+    case BadFrames::Patch:
+        return "patch";
+    case BadFrames::Copy:
+        return "copy";
+    case BadFrames::Stop:
+        break;
+    }
+    return "stop";
+}
+
+bool ChangesNothing(const FixOptions& options) {
+    return !options.restore && options.timecode.empty() &&
+           options.aspect == AspectChoice::Unchanged;
 }
 
 const char* ModeName(const FixOptions& options) {

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "cli/batchinputs.h"
 #include "engine/framepatch.h"
 
 #include <string>
 #include <vector>
 
+// What a copy or in-place fix does with a frame of a raw file that fails the frame test.
+enum class BadFrames {
+    Stop,  // the file ends before it: nothing is written over what may be a picture
+    Patch, // patched and written all the same, as the window does
+    Copy,  // written unchanged (left alone in place), and the file goes on
+};
+
 // What `reeltune-cli fix` was asked to do: the window's options, and where the results go.
 struct FixOptions {
-    std::vector<std::string> inputs;
-    std::string timecode; // HH:MM:SS:FF; empty leaves the timecode alone
+    InputSources sources;          // where the inputs come from
+    std::vector<BatchInput> batch; // the inputs, once the sources are read
+    std::string timecode;          // HH:MM:SS:FF; empty leaves the timecode alone
     AspectChoice aspect = AspectChoice::Unchanged;
     bool inPlace = false;
     bool restore = false;
@@ -17,14 +26,24 @@ struct FixOptions {
     bool force = false;           // an existing output may be replaced
     bool followContainer = false; // set the container's copies of aspect and timecode too
     bool ffmpegTimecode = false;  // the timecode also in SSYB 0, where ffmpeg reads it
+    BadFrames badFrames = BadFrames::Stop;
+    bool skipExisting = false; // an existing output counts as done
+    bool dryRun = false;       // decide every file, open nothing for writing
     bool json = false;
+    bool jsonLines = false;
     bool progressLines = false;
     bool quiet = false;
 };
 
-// Whether `text` is a start timecode as the window's masked field lets it be typed: HH:MM:SS:FF,
-// a digit in each of the eight places. Values are taken as typed (00:00:00:30 is allowed).
+// Whether `text` is a start timecode a tape can hold: HH:MM:SS:FF, a digit in each of the
+// eight places, hours 00-23, minutes and seconds 00-59, frames 00-24.
 bool IsStrictTimecode(const std::string& text);
+
+// "stop", "patch" or "copy".
+const char* BadFramesName(BadFrames badFrames);
+
+// Whether a copy or in-place fix of these options changes no byte of a frame.
+bool ChangesNothing(const FixOptions& options);
 
 // "copy", "in place" or "restore".
 const char* ModeName(const FixOptions& options);

@@ -10,6 +10,10 @@ const char* ResultName(FixResult::Result result) {
         return "completed";
     case FixResult::Result::Cancelled:
         return "cancelled";
+    case FixResult::Result::Skipped:
+        return "skipped";
+    case FixResult::Result::Planned:
+        return "planned";
     case FixResult::Result::Failed:
         break;
     }
@@ -24,52 +28,64 @@ nlohmann::ordered_json TextOrNull(const std::string& text) {
 } // namespace
 
 void ReportLine(Console& console, const FixOptions& options, const FixResult& r) {
-    std::string line = r.input + (options.inPlace ? " (in place)" : " -> " + r.output) + ": " +
-                       std::to_string(r.frames) + " frames";
-    if (r.badFrameCount > 0) {
-        line += " (" + std::to_string(r.badFrameCount) + " fail the frame test)";
+    const std::string input = Printable(r.input);
+    std::string line =
+        input + (options.inPlace ? " (in place)" : " -> " + Printable(r.output)) + ": ";
+    if (r.result == FixResult::Result::Planned) {
+        line += std::string(ModeName(options)) + ", would run";
+    } else {
+        line += std::to_string(r.frames) + " frames";
+        if (r.badFrameCount > 0) {
+            line += " (" + std::to_string(r.badFrameCount) + " fail the frame test)";
+        }
+        line += std::string(", ") + ResultName(r.result);
     }
-    line += std::string(", ") + ResultName(r.result);
     if (!r.message.empty()) {
-        line += ": " + r.message;
+        line += ": " + Printable(r.message);
     }
     const std::string container = ContainerNote(r.container);
     if (!container.empty()) {
         line += "; " + container;
     }
-    if (r.result == FixResult::Result::Completed) {
+    const bool ok = r.result == FixResult::Result::Completed ||
+                    r.result == FixResult::Result::Skipped ||
+                    r.result == FixResult::Result::Planned;
+    if (ok) {
         console.Note(line);
     } else {
         console.Failure(line);
     }
+    for (const std::string& warning : r.warnings) {
+        console.Warning(input + ": warning: " + warning);
+    }
 }
 
-nlohmann::ordered_json FixJson(const FixOptions& options, const std::vector<FixResult>& results,
-                               int exitCode) {
-    nlohmann::ordered_json files = nlohmann::ordered_json::array();
-    for (const FixResult& r : results) {
-        nlohmann::ordered_json badFrames = nlohmann::ordered_json::array();
-        for (const BadFrame& bad : r.badFrames) {
-            badFrames.push_back({{"frame", bad.frame}, {"offset", bad.offset}});
-        }
-        files.push_back(nlohmann::ordered_json{
-            {"input", r.input},
-            {"output", r.output},
-            {"mode", ModeName(options)},
-            {"options",
-             {{"timecode", TextOrNull(options.timecode)},
-              {"aspect", AspectName(options.aspect)},
-              {"force", options.force},
-              {"follow_container", options.followContainer},
-              {"ffmpeg_timecode", options.ffmpegTimecode}}},
-            {"frames", r.frames},
-            {"bad_frames", badFrames},
-            {"bytes", r.bytes},
-            {"seconds", r.seconds},
-            {"result", ResultName(r.result)},
-            {"message", TextOrNull(r.message)},
-            {"container", ContainerJson(r.container)},
-        });
+nlohmann::ordered_json FixFileJson(const FixOptions& options, const FixResult& r) {
+    nlohmann::ordered_json failures = nlohmann::ordered_json::array();
+    for (const BadFrame& bad : r.frameTestFailures) {
+        failures.push_back({{"frame", bad.frame}, {"offset", bad.offset}});
     }
-    return {{"command", "fix"}, {"files", files}, {"exit_code", exitCode}};
+    return {
+        {"input", r.input},
+        {"output", r.output},
+        {"mode", ModeName(options)},
+        {"options",
+         {{"timecode", TextOrNull(options.timecode)},
+          {"aspect", AspectName(options.aspect)},
+          {"bad_frames", BadFramesName(options.badFrames)},
+          {"force", options.force},
+          {"skip_existing", options.skipExisting},
+          {"dry_run", options.dryRun},
+          {"follow_container", options.followContainer},
+          {"ffmpeg_timecode", options.ffmpegTimecode}}},
+        {"frames", r.frames},
+        {"frame_test_failures", failures},
+        {"ntsc_525_frames", r.ntscFrames},
+        {"bytes", r.bytes},
+        {"seconds", r.seconds},
+        {"result", ResultName(r.result)},
+        {"message", TextOrNull(r.message)},
+        {"warnings", r.warnings},
+        {"container", ContainerJson(r.container)},
+    };
 }

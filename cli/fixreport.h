@@ -5,11 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <vector>
-
-// The one stderr line that ends each file: input, output, frames, result.
+// The stderr line that ends each file (input, output, frames, result), and a line for each of
+// its warnings, which -q does not hide.
 void ReportLine(Console& console, const FixOptions& options, const FixResult& result);
 
-// The whole command as one JSON document.
-nlohmann::ordered_json FixJson(const FixOptions& options, const std::vector<FixResult>& results,
-                               int exitCode);
+// One file's object in the JSON ($defs/fix_file of the schema).
+nlohmann::ordered_json FixFileJson(const FixOptions& options, const FixResult& result);

@@ -10,19 +10,21 @@
 
 // How one input of `fix` ended.
 struct FixResult {
-    enum class Result { Completed, Cancelled, Failed };
+    enum class Result { Completed, Cancelled, Failed, Skipped, Planned };
     std::string input;
     std::string output; // the input itself in place
     Result result = Result::Failed;
-    std::string message; // why it failed or was cancelled; empty when completed
+    std::string message; // why it failed, was skipped or cancelled; empty when completed
+    std::vector<std::string> warnings; // of a file that completed all the same
     std::int64_t frames = 0;
-    std::int64_t bytes = 0; // of the input covered
+    std::int64_t ntscFrames = 0; // whole 525/60 frames passed by in a searched file
+    std::int64_t bytes = 0;      // of the input covered
     double seconds = 0;
     std::int64_t badFrameCount = 0;
-    std::vector<BadFrame> badFrames; // with --json only
-    ContainerFollow container;       // with --follow-container
+    std::vector<BadFrame> frameTestFailures; // with --json or --json-lines only
+    ContainerFollow container;               // with --follow-container
 };
 
 // Fixes every input in turn, as the window would one after another, and reports each on
-// stderr (and all of them as JSON with --json). Returns the exit code.
+// stderr (and as JSON with --json or --json-lines). Returns the exit code.
 int RunFix(const FixOptions& options);

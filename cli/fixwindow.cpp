@@ -20,15 +20,25 @@ std::string FixWindow::MaskEditStartTCText() {
     return options_.timecode.empty() ? UntouchedTimecode : options_.timecode;
 }
 
-void FixWindow::FrameTestFailed(std::int64_t frame, std::int64_t offset) {
+FrameTestAnswer FixWindow::FrameTestFailed(std::int64_t frame, std::int64_t offset) {
+    if (options_.badFrames == BadFrames::Stop) {
+        stoppedAtBadFrame_ = true;
+        stopFrame_ = {frame, offset};
+        return FrameTestAnswer::Stop;
+    }
     ++badFrameCount_;
-    if (options_.json) {
+    if (options_.json || options_.jsonLines) {
         badFrames_.push_back({frame, offset});
     }
-    char text[96];
-    std::snprintf(text, sizeof text, ": frame %lld at byte %lld fails the frame test",
-                  static_cast<long long>(frame), static_cast<long long>(offset));
+    const bool patch = options_.badFrames == BadFrames::Patch;
+    char text[128];
+    std::snprintf(text, sizeof text, ": frame %lld at byte %lld fails the frame test%s",
+                  static_cast<long long>(frame), static_cast<long long>(offset),
+                  patch              ? ""
+                  : options_.inPlace ? "; left alone"
+                                     : "; copied unchanged");
     console_.Note(input_ + text);
+    return patch ? FrameTestAnswer::Patch : FrameTestAnswer::Unchanged;
 }
 
 void FixWindow::StepFinished(std::int64_t position, std::int64_t size, std::int64_t frames) {
@@ -37,7 +47,7 @@ void FixWindow::StepFinished(std::int64_t position, std::int64_t size, std::int6
 }
 
 void FixWindow::ProcessMessages() {
-    if (tag_ == rsRunning && StopRequested()) {
+    if (tag_ == rsRunning && StopRequested()) { // a signal, or a closed stdout or stderr
         tag_ = rsCloseRequested;
     }
 }

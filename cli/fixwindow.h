@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// A frame of a raw file that failed the frame test: patched and written all the same.
+// A frame of a raw file that failed the frame test.
 struct BadFrame {
     std::int64_t frame;
     std::int64_t offset;
@@ -17,7 +17,8 @@ struct BadFrame {
 // The main window without a screen, for one file: its controls read from the command line,
 // its progress shown by the console, and a stop request from outside taken as a close of the
 // window, so that the run stops after its step and cleans up exactly as when the window is
-// closed. It asks nothing: the output is chosen before the run, bad frames are listed.
+// closed. It asks nothing: the output is chosen before the run, and a frame that fails the
+// frame test is answered as --bad-frames says.
 class FixWindow final : public RunWindow {
 public:
     FixWindow(const FixOptions& options, std::string input, Console& console);
@@ -26,6 +27,9 @@ public:
     const std::string& errorText() const { return errorText_; }
     const std::vector<BadFrame>& badFrames() const { return badFrames_; }
     std::int64_t badFrameCount() const { return badFrameCount_; }
+    // The frame the run stopped before (--bad-frames stop), if it did.
+    bool stoppedAtBadFrame() const { return stoppedAtBadFrame_; }
+    const BadFrame& stopFrame() const { return stopFrame_; }
     std::int64_t position() const { return position_; }
     // The run ended on a stop request: the files after this one are not to be started.
     bool terminated() const { return terminated_; }
@@ -48,7 +52,7 @@ public:
     std::string SaveDialogFileName() override { return {}; }
     bool WarningOkCancel(std::string_view) override { return false; }
     void Error(std::string_view text) override { errorText_ = text; }
-    void FrameTestFailed(std::int64_t frame, std::int64_t offset) override;
+    FrameTestAnswer FrameTestFailed(std::int64_t frame, std::int64_t offset) override;
     void SetLabelFrameNum(std::string_view) override {}
     void SetProgressBarVisible(bool) override {}
     void SetProgressBarPosition(std::int64_t) override {}
@@ -64,6 +68,8 @@ private:
     std::string errorText_;
     std::vector<BadFrame> badFrames_; // kept for the JSON only
     std::int64_t badFrameCount_ = 0;
+    bool stoppedAtBadFrame_ = false;
+    BadFrame stopFrame_{};
     std::int64_t position_ = 0;
     bool terminated_ = false;
 };

@@ -137,7 +137,7 @@ int RunSplit(const SplitOptions& options) {
     }
     int exitCode = report.ExitCode();
     if (stopped || StopRequested()) {
-        exitCode = ExitStopped;
+        exitCode = StoppedExitCode(exitCode);
     }
     report.End(exitCode);
     return exitCode;

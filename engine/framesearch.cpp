@@ -69,6 +69,21 @@ std::int64_t NextFrameCandidate(const std::uint8_t* window, std::int64_t from, s
     return from > last ? -1 : prefilter::FastestNext(window, from, last);
 }
 
+std::int64_t CountNtscFrames(const std::uint8_t* window, std::int64_t end, std::int64_t length) {
+    const std::int64_t last = std::min(end, length - NtscFrameSize + 1) - 1;
+    std::int64_t count = 0;
+    std::int64_t from = 0;
+    for (std::int64_t c; (c = NextFrameCandidate(window, from, last)) >= 0;) {
+        if (IsNtscFrameStart(window + c)) {
+            ++count;
+            from = c + NtscFrameSize;
+        } else {
+            from = c + BlockSize;
+        }
+    }
+    return count;
+}
+
 std::int64_t FindFrameReference(const std::uint8_t* window, std::int64_t length) {
     const std::int64_t last = std::min(FrameSize, length - FrameSize);
     for (std::int64_t o = 0; o <= last; ++o) {

@@ -22,6 +22,10 @@ std::int64_t FindFrameNoting(const std::uint8_t* window, std::int64_t length,
 // or a 525/60 one.
 std::int64_t NextFrameCandidate(const std::uint8_t* window, std::int64_t from, std::int64_t last);
 
+// How many whole 525/60 frames start at an offset below `end` of a window of `length` bytes,
+// one after another: what a search for 625/50 frames passes by there.
+std::int64_t CountNtscFrames(const std::uint8_t* window, std::int64_t end, std::int64_t length);
+
 // The same, offset by offset with the full frame test: what FindFrame must always agree with.
 std::int64_t FindFrameReference(const std::uint8_t* window, std::int64_t length);
 

@@ -1,8 +1,22 @@
 #include "engine/dvframe.h"
 #include "run/runcontext.h"
 
+namespace {
+
+// Writes the frame in FrameBuffer back where it was read from (in place) or to the output.
+bool WriteFrame(RunContext& run, std::int64_t position) {
+    if (run.inPlace) {
+        return run.files.Seek(run.input, position, SeekOrigin::Start) == position &&
+               WriteAll(run, run.input, 0, FrameSize);
+    }
+    return WriteAll(run, run.output, 0, FrameSize);
+}
+
+} // namespace
+
 // Raw DV, frame by frame: frame i is the 144000 bytes at i * 144000. Every whole frame is
-// patched and written, whether or not it passes the frame test; a partial tail is left alone.
+// patched and written; one that fails the frame test is handled as the window answers for it.
+// A partial tail is left alone.
 PassEnd FramePass(RunContext& run) {
     for (std::int64_t i = 0;; ++i) {
         const std::int64_t position = i * FrameSize;
@@ -15,18 +29,23 @@ PassEnd FramePass(RunContext& run) {
         }
         const std::string tc = FramesToTimecode(run.frameNumber++);
         if (rc == FrameSize) {
+            bool write = true;
             if (IsFrameAt(0)) {
                 PatchRecognisedFrame(tc, 0, run.options);
             } else {
-                run.window.FrameTestFailed(i, position);
-                PatchFrame(tc, 0, run.options); // wherever its blocks say subcode or VAUX
-            }
-            if (run.inPlace) {
-                if (run.files.Seek(run.input, position, SeekOrigin::Start) != position ||
-                    !WriteAll(run, run.input, 0, FrameSize)) {
-                    return PassEnd::WriteFailed;
+                switch (run.window.FrameTestFailed(i, position)) {
+                case FrameTestAnswer::Patch:
+                    PatchFrame(tc, 0, run.options); // wherever its blocks say subcode or VAUX
+                    break;
+                case FrameTestAnswer::Unchanged:
+                    write = !run.inPlace; // in place the file already holds it as it is
+                    break;
+                case FrameTestAnswer::Stop:
+                    run.window.SetButtonStartTag(rsCancelRequested);
+                    return PassEnd::Completed;
                 }
-            } else if (!WriteAll(run, run.output, 0, FrameSize)) {
+            }
+            if (write && !WriteFrame(run, position)) {
                 return PassEnd::WriteFailed;
             }
             ++run.count;

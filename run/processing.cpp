@@ -135,6 +135,7 @@ void Complete(RunContext& run, PassEnd end, RunOutcome& outcome) {
         end = FinishOutput(run, end, keep);
     }
     outcome.frames = run.count;
+    outcome.ntscFrames = run.ntscFrames;
     if (end == PassEnd::WriteFailed) {
         outcome.result = RunOutcome::Result::WriteFailed;
         outcome.message =

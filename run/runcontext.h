@@ -25,6 +25,7 @@ struct RunContext {
     std::int64_t size = 0;
     std::int32_t frameNumber = 0; // the count the next frame's timecode is made from
     std::int64_t count = 0;       // frames handled so far
+    std::int64_t ntscFrames = 0;  // whole 525/60 frames the search passed by
     std::int64_t unflushed = 0;   // bytes written since the disk was last asked to catch up
     std::array<char, 128> labelText{};
 };

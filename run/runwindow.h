@@ -21,6 +21,13 @@ enum class Control {
     CheckBoxRestore,
 };
 
+// What the run does with a whole frame of a raw file that fails the frame test.
+enum class FrameTestAnswer {
+    Patch,     // patched wherever its blocks say subcode or VAUX, and written
+    Unchanged, // written as it was read in a copy, left alone in place; the run goes on
+    Stop,      // the run stops before the frame is written, as after a cancel
+};
+
 // What a run needs of the main window, in the window's own terms. The window implements it;
 // tests script it. Texts are UTF-8.
 class RunWindow {
@@ -57,10 +64,12 @@ public:
 
     // A whole frame of a raw file that fails the frame test, at `offset`: the window says
     // "Ошибка в DV" in its own modal dialog; the frame is patched and written all the same.
-    virtual void FrameTestFailed(std::int64_t frame, std::int64_t offset) {
+    // A front end that runs unattended may answer otherwise.
+    virtual FrameTestAnswer FrameTestFailed(std::int64_t frame, std::int64_t offset) {
         (void)frame;
         (void)offset;
         Error("Ошибка в DV");
+        return FrameTestAnswer::Patch;
     }
 
     virtual void SetLabelFrameNum(std::string_view caption) = 0;

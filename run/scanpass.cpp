@@ -51,6 +51,8 @@ PassEnd ScanPass(RunContext& run) {
         const std::string tc = FramesToTimecode(run.frameNumber);
         const std::int64_t o = dv::FindFrame(FrameBuffer.data(), d);
         std::int64_t advance = FrameSize;
+        // 525/60 frames are no frames to this run; it only counts those it passes by.
+        run.ntscFrames += dv::CountNtscFrames(FrameBuffer.data(), o >= 0 ? o : advance, d);
         if (o >= 0) {
             ++run.count;
             ++run.frameNumber;

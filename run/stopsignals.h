@@ -12,6 +12,15 @@ void InstallStopSignals();
 // Whether a request has arrived since the handlers were installed.
 bool StopRequested();
 
+// The POSIX number of the signal that asked first (2 SIGINT, 15 SIGTERM, 1 SIGHUP, 13 for a
+// closed output), 0 before any request. On Windows Ctrl+C and Ctrl+Break count as SIGINT, a
+// closed console, a log-off or a shutdown as SIGHUP.
+int StopSignal();
+
+// A request from inside the program, as if `signal` had arrived: a front end whose output was
+// closed (EPIPE) stops as after a SIGTERM.
+void RequestStop(int signal);
+
 // POSIX: a descriptor that becomes readable when a request arrives, for an event loop to
 // watch. -1 on Windows, or before the handlers are installed.
 int StopRequestDescriptor();

@@ -9,14 +9,17 @@ namespace {
 
 constexpr int StopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-volatile std::sig_atomic_t requested = 0;
+volatile std::sig_atomic_t requested = 0; // the first signal's number
+
 int pipeRead = -1;
 int pipeWrite = -1;
 
 // Async-signal-safe: a flag and one byte into a pipe that never blocks.
-void OnStopSignal(int) {
+void OnStopSignal(int signal) {
     const int saved = errno;
-    requested = 1;
+    if (requested == 0) {
+        requested = signal;
+    }
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(pipeWrite, &byte, 1);
     errno = saved;
@@ -53,6 +56,14 @@ void InstallStopSignals() {
 
 bool StopRequested() {
     return requested != 0;
+}
+
+int StopSignal() {
+    return requested;
+}
+
+void RequestStop(int signal) {
+    OnStopSignal(signal);
 }
 
 int StopRequestDescriptor() {

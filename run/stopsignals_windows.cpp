@@ -6,12 +6,16 @@
 
 namespace {
 
-std::atomic<bool> requested{false};
+constexpr int InterruptSignal = 2; // SIGINT
+constexpr int HangUpSignal = 1;    // SIGHUP
+
+std::atomic<int> requested{0}; // the first request's signal number
 bool installed = false;
 
 // Runs on a thread of the system's: records the request and lets the program end itself.
-BOOL WINAPI OnConsoleControl(DWORD) {
-    requested = true;
+BOOL WINAPI OnConsoleControl(DWORD event) {
+    const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    RequestStop(interrupt ? InterruptSignal : HangUpSignal);
     return TRUE;
 }
 
@@ -24,7 +28,16 @@ void InstallStopSignals() {
 }
 
 bool StopRequested() {
+    return requested != 0;
+}
+
+int StopSignal() {
     return requested;
+}
+
+void RequestStop(int signal) {
+    int none = 0;
+    requested.compare_exchange_strong(none, signal);
 }
 
 int StopRequestDescriptor() {

@@ -14,6 +14,15 @@ namespace {
 // One ReadFile or WriteFile moves at most a DWORD's worth; a frame window is far below that.
 constexpr std::int64_t MaxChunk = std::int64_t{1} << 30;
 
+// The name as the system's own file functions take it: '/' and '\\' both separate folders on
+// Windows, and in the system's own spelling a name that begins with a separator is one from
+// the drive's root on every implementation of the API (wine reads a leading '/' otherwise).
+std::wstring SystemName(const std::string& name) {
+    std::wstring wide = WideName(name);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return wide;
+}
+
 HANDLE ToHandle(FileHandle file) {
     return reinterpret_cast<HANDLE>(file);
 }
@@ -21,7 +30,7 @@ HANDLE ToHandle(FileHandle file) {
 // Opens for `access` with `sharing`, and keeps only a file on a disk: a console, NUL, a serial
 // port or a pipe could block the window on a read or write, or never come to an end.
 FileHandle OpenDiskFile(const std::string& name, DWORD access, DWORD sharing, DWORD disposition) {
-    const std::wstring wide = WideName(name);
+    const std::wstring wide = SystemName(name);
     if (wide.empty()) {
         return InvalidFile;
     }
@@ -40,7 +49,7 @@ FileHandle OpenDiskFile(const std::string& name, DWORD access, DWORD sharing, DW
 // What the system knows of the file a name leads to, without reading or locking it: an open
 // for no access conflicts with no one's sharing.
 bool FileInformation(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
-    const std::wstring wide = WideName(name);
+    const std::wstring wide = SystemName(name);
     if (wide.empty()) {
         return false;
     }
@@ -137,12 +146,12 @@ bool WindowsFileServices::FileExists(const std::string& name) {
 }
 
 bool WindowsFileServices::DeleteFile(const std::string& name) {
-    const std::wstring wide = WideName(name);
+    const std::wstring wide = SystemName(name);
     return !wide.empty() && ::DeleteFileW(wide.c_str()) != 0;
 }
 
 bool WindowsFileServices::NameTaken(const std::string& name) {
-    const std::wstring wide = WideName(name);
+    const std::wstring wide = SystemName(name);
     if (wide.empty()) {
         return true;
     }
@@ -156,8 +165,8 @@ bool WindowsFileServices::NameTaken(const std::string& name) {
 bool WindowsFileServices::RenameNoReplace(const std::string& from, const std::string& to) {
     // Without MOVEFILE_REPLACE_EXISTING the system refuses a name in use; write-through
     // returns only once the new name is on the disk.
-    const std::wstring wideFrom = WideName(from);
-    const std::wstring wideTo = WideName(to);
+    const std::wstring wideFrom = SystemName(from);
+    const std::wstring wideTo = SystemName(to);
     return !wideFrom.empty() && !wideTo.empty() &&
            ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }

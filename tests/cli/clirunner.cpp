@@ -60,10 +60,6 @@ HANDLE CreateCapture(const std::string& path) {
                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 #else
-std::string CliProgram() {
-    return (std::filesystem::canonical("/proc/self/exe").parent_path() / "reeltune-cli").string();
-}
-
 std::vector<char*> Argv(std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (std::string& arg : args) {
@@ -99,6 +95,12 @@ int ExitCodeOf(int status) {
 #endif
 
 } // namespace
+
+#ifndef _WIN32
+std::string CliProgram() {
+    return (std::filesystem::canonical("/proc/self/exe").parent_path() / "reeltune-cli").string();
+}
+#endif
 
 std::vector<std::string> CliRun::errLines() const {
     std::vector<std::string> lines;

@@ -16,6 +16,9 @@ struct CliRun {
 CliRun RunCli(const std::vector<std::string>& args, const std::string& workDir);
 
 #ifndef _WIN32
+// The program's full name, for a shell pipeline around it.
+std::string CliProgram();
+
 // A reeltune-cli still running, its stderr read line by line, for a signal in mid-run.
 class RunningCli {
 public:

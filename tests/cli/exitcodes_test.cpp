@@ -50,6 +50,12 @@ const ExitCase ExitCases[] = {
     {{"fix", "-o", "out.dv", "clip.dv", "clip.avi"}, 2, "--output", {}},
     {{"fix", "--output-dir", "nowhere", "clip.dv"}, 2, "--output-dir", {}},
     {{"fix", "-q", "--progress", "clip.dv"}, 2, "excludes", {}},
+    {{"fix", "--files-from", "nolist.txt", "clip.dv"},
+     2,
+     "--files-from: cannot read nolist.txt: No such file or directory",
+     {}},
+    {{"fix", "--bad-frames", "fix", "clip.dv"}, 2, "--bad-frames", {}},
+    {{"fix", "--json", "--json-lines", "clip.dv"}, 2, "excludes", {}},
 };
 
 class ExitCodesTest : public CliTest {
@@ -113,18 +119,18 @@ TEST_F(ExitCodesTest, HelpAndVersionGoToStdout) {
 // A folder, a FIFO or a device is no input: each fails with a message, the real file runs.
 TEST_F(ExitCodesTest, NonRegularInputsFailAloneAndAreLeftAlone) {
     NonRegularFiles others(dir);
-    std::vector<std::string> args = {"fix", "--output-dir", "sub"};
+    std::vector<std::string> args = {"fix", "--timecode", "10:00:00:00", "--output-dir", "sub"};
     args.insert(args.end(), others.names().begin(), others.names().end());
     args.push_back("clip.dv");
     const CliRun run = Cli(args);
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<std::string> lines = run.errLines();
-    ASSERT_EQ(lines.size(), others.names().size() + 1) << run.err;
+    ASSERT_EQ(lines.size(), others.names().size() + 2) << run.err; // and the summary
     for (std::size_t i = 0; i < others.names().size(); ++i) {
         EXPECT_EQ(lines[i].rfind(others.names()[i] + " -> ", 0), 0u) << lines[i];
         EXPECT_NE(lines[i].find("0 frames, failed: "), std::string::npos) << lines[i];
     }
-    EXPECT_NE(lines.back().find("completed"), std::string::npos) << lines.back();
+    EXPECT_NE(lines[others.names().size()].find("completed"), std::string::npos) << run.err;
     EXPECT_TRUE(others.PipeIntact());
     EXPECT_TRUE(Exists("sub/clip_out.dv"));
 }

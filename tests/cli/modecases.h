@@ -20,7 +20,7 @@ inline const ModeCase ModeCases[] = {
     {"RawCopy", "dv", ModeCase::Copy, "10:00:00:00", AspectChoice::Wide16x9},
     {"RawInPlace", "dv", ModeCase::InPlace, "01:02:03:04", AspectChoice::Unchanged},
     {"RawRestore", "dv", ModeCase::Restore, "", AspectChoice::Wide16x9},
-    {"AviCopy", "avi", ModeCase::Copy, "00:00:00:30", AspectChoice::Normal4x3},
+    {"AviCopy", "avi", ModeCase::Copy, "00:00:01:05", AspectChoice::Normal4x3},
     {"AviInPlace", "avi", ModeCase::InPlace, "", AspectChoice::Wide16x9},
     {"AviRestore", "avi", ModeCase::Restore, "23:59:59:24", AspectChoice::Unchanged},
 };

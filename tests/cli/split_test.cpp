@@ -259,7 +259,7 @@ TEST_F(SplitStopTest, SignalInMidFileDeletesThePartInHand) {
     ASSERT_TRUE(Exists("001.dv.part"));
     cli.Signal(SIGTERM);
     const CliRun run = cli.Wait();
-    EXPECT_EQ(run.exitCode, 130) << run.err;
+    EXPECT_EQ(run.exitCode, 143) << run.err;
     EXPECT_NE(run.err.find("long.dv: 1 parts, "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("cancelled: stopped"), std::string::npos) << run.err;
     EXPECT_EQ(Listing(), (std::vector<std::string>{"long.dv"}));

@@ -1,11 +1,12 @@
-// Ctrl+C or SIGTERM in the middle of a file stops it as the window's Cancel does, the new
-// output deleted, and the files after it are not started.
+// Ctrl+C or SIGTERM in the middle of a file stops it as the window's Cancel does, nothing of
+// the new output left, and the files after it are not started; the exit code names the signal.
 
 #include "tests/cli/cliinputs.h"
 #include "tests/support/paths.h"
 
 #include <csignal>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr std::uintmax_t LongInput = std::uintmax_t{8} << 30;
 using StopTest = CliTest;
 
 TEST_F(StopTest, SignalInMidFileDeletesTheOutputAndSkipsTheRest) {
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (const auto& [signal, exitCode] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
         SCOPED_TRACE(signal);
         Write("long.dv", Clip("dv"));
         std::filesystem::resize_file(PathOf(Path("long.dv")), LongInput);
@@ -27,9 +28,9 @@ TEST_F(StopTest, SignalInMidFileDeletesTheOutputAndSkipsTheRest) {
         ASSERT_EQ(line.rfind("progress file=1/2 ", 0), 0u) << line;
         cli.Signal(signal);
         const CliRun run = cli.Wait();
-        EXPECT_EQ(run.exitCode, 130) << run.err;
+        EXPECT_EQ(run.exitCode, exitCode) << run.err;
         EXPECT_NE(run.err.find("long.dv -> long_out.dv: "), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("frames, cancelled: stopped; long_out.dv was deleted"),
+        EXPECT_NE(run.err.find("frames, cancelled: stopped; nothing was written"),
                   std::string::npos)
             << run.err;
         EXPECT_NE(run.err.find("clip.dv -> clip_out.dv: 0 frames, cancelled: not started"),

@@ -53,7 +53,8 @@ expected=("$bin" "$entry" "$icon" "$metainfo" "$man1/reeltune.1.gz" "$doc/copyri
 case $cli in
 with-cli)
     programs+=(./usr/bin/reeltune-cli)
-    expected+=(./usr/bin/reeltune-cli "$man1/reeltune-cli.1.gz")
+    expected+=(./usr/bin/reeltune-cli "$man1/reeltune-cli.1.gz"
+        ./usr/share/bash-completion/completions/reeltune-cli)
     ;;
 without-cli) ;;
 *)

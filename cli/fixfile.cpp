@@ -1,0 +1,160 @@
+#include "cli/fixfile.h"
+
+#include "cli/utf8path.h"
+#include "run/processing.h"
+#include "run/temporaryname.h"
+
+#include <chrono>
+
+namespace {
+
+// The run's text for an input it could not open, as the window shows it: the only way to tell
+// that failure from a failed create of the output.
+constexpr std::string_view InputOpenFailed = "Не удалось открыть входной файл";
+// Temporary names tried for a result before it takes its output's name.
+constexpr int MaxStagingNames = 1000;
+
+// The run's outcome told in the terms of the command line, naming the file concerned.
+std::string FailureText(const RunOutcome& outcome, const FixOptions& options,
+                        const std::string& input, const std::string& output) {
+    using Result = RunOutcome::Result;
+    switch (outcome.result) {
+    case Result::NotRun:
+        return InputProblem(input);
+    case Result::OpenFailed:
+        if (outcome.message == InputOpenFailed) {
+            return options.inPlace ? "cannot open " + input + " for writing"
+                                   : "cannot open " + input;
+        }
+        return CreateProblem(output);
+    case Result::ReadFailed:
+        return "cannot read " + input +
+               (options.inPlace ? "; the frames done so far stay changed"
+                                : "; " + output + " was deleted");
+    case Result::WriteFailed:
+        return "cannot write " + (options.inPlace ? input + "; the frames done so far stay changed"
+                                                  : output + "; it was deleted");
+    case Result::Completed:
+    case Result::Cancelled:
+        break;
+    }
+    return {};
+}
+
+std::string BadFrameStop(const BadFrame& bad, bool inPlace) {
+    return "frame " + std::to_string(bad.frame) + " at byte " + std::to_string(bad.offset) +
+           " fails the frame test" +
+           (inPlace ? "; the frames before it are fixed, nothing from it on was touched"
+                    : "; nothing was written") +
+           " (--restore salvages the whole frames of a file that is out of step, "
+           "--bad-frames patch|copy goes on)";
+}
+
+std::string NoFramesText(std::int64_t ntscFrames) {
+    std::string text = "no 625/50 DV frames found";
+    if (ntscFrames > 0) {
+        text += " (" + std::to_string(ntscFrames) + " 525/60 frames passed by)";
+    }
+    return text;
+}
+
+// A free name beside the output for the result until it is complete: the run writes under a
+// temporary name of its own and gives it this one.
+std::string StagingName(FileServices& files, const std::string& output) {
+    for (int n = 0; n < MaxStagingNames; ++n) {
+        std::string name = TemporaryName(output, n);
+        if (!files.NameTaken(name) && !files.NameTaken(TemporaryName(name, 0))) {
+            return name;
+        }
+    }
+    return TemporaryName(output, 0); // the run refuses it, as it is taken
+}
+
+// The finished result under its output's name: replacing the file that was there before the
+// invocation in one step (--force), else only where nothing has the name.
+bool Publish(FileServices& files, const std::string& staged, const std::string& output,
+             bool replace) {
+    bool published = false;
+    if (replace) {
+        std::error_code error;
+        std::filesystem::rename(PathOf(staged), PathOf(output), error);
+        published = !error;
+    } else {
+        published = files.RenameNoReplace(staged, output);
+    }
+    if (!published || !files.FlushFolderOf(output)) {
+        files.DeleteFile(published ? output : staged);
+        return false;
+    }
+    return true;
+}
+
+void AddWarnings(FixResult& r, const FixOptions& options) {
+    if (r.ntscFrames > 0) {
+        r.warnings.push_back(std::to_string(r.ntscFrames) +
+                             " 525/60 frames passed by and left out");
+    }
+    if (ChangesNothing(options)) {
+        r.warnings.push_back("nothing to change: no --timecode and --aspect keep");
+    }
+}
+
+} // namespace
+
+FixResult FixFile(const FixOptions& options, const std::string& input, const FixPlan& plan,
+                  int index, int count, FileServices& files, Console& console, bool& stop) {
+    FixResult r;
+    r.input = input;
+    r.output = plan.output;
+    const std::string staged = options.inPlace ? std::string() : StagingName(files, plan.output);
+    const OutputChooser chooseOutput = [&](const std::string&, bool) { return staged; };
+    FixWindow window(options, input, console);
+    console.StartFile(input, index, count);
+    const auto start = std::chrono::steady_clock::now();
+    const RunOutcome outcome = ButtonStartClick(window, files, chooseOutput);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    console.EndFile();
+
+    r.frames = outcome.frames;
+    r.ntscFrames = outcome.ntscFrames;
+    r.bytes = window.position();
+    r.badFrameCount = window.badFrameCount();
+    r.frameTestFailures = window.badFrames();
+    stop = window.terminated();
+    const bool completed = outcome.result == RunOutcome::Result::Completed;
+    if (completed && r.frames == 0) {
+        r.message = NoFramesText(r.ntscFrames);
+        files.DeleteFile(staged);
+    } else if (completed) {
+        r.result = FixResult::Result::Completed;
+        // Restore writes raw DV: no container to follow.
+        if (options.followContainer && !options.restore) {
+            r.container = FollowContainer(files, options.inPlace ? input : staged, options);
+            r.message = r.container.Problem();
+            if (!r.message.empty()) {
+                r.result = FixResult::Result::Failed;
+                r.message = "the frames are done, but " + r.message;
+            }
+        }
+        if (!options.inPlace && r.result == FixResult::Result::Completed &&
+            !Publish(files, staged, plan.output, plan.replaces)) {
+            r.result = FixResult::Result::Failed;
+            r.message = CreateProblem(plan.output);
+        } else if (!options.inPlace && r.result != FixResult::Result::Completed) {
+            files.DeleteFile(staged);
+        }
+        AddWarnings(r, options);
+    } else if (outcome.result == RunOutcome::Result::Cancelled && window.stoppedAtBadFrame()) {
+        r.message = BadFrameStop(window.stopFrame(), options.inPlace);
+    } else if (outcome.result == RunOutcome::Result::Cancelled) {
+        r.result = FixResult::Result::Cancelled;
+        r.message = options.inPlace ? "stopped; the frames done so far stay changed"
+                                    : "stopped; nothing was written";
+    } else {
+        if (!options.inPlace) {
+            files.DeleteFile(staged); // a failed read keeps what it wrote: no result here
+        }
+        r.message = FailureText(outcome, options, input, plan.output);
+    }
+    return r;
+}

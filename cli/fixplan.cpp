@@ -1,0 +1,135 @@
+#include "cli/fixplan.h"
+
+#include "cli/utf8path.h"
+#include "engine/dvlayout.h"
+#include "engine/framerecognition.h"
+#include "run/filenames.h"
+
+#include <array>
+
+namespace {
+
+// Where a name leads, spelt one way: "./a/../b.dv" and "b.dv" are one place.
+std::string Place(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(PathOf(name), error);
+    const std::filesystem::path place =
+        std::filesystem::weakly_canonical(error ? PathOf(name) : absolute, error);
+    return Utf8Of(error ? absolute.lexically_normal() : place);
+}
+
+} // namespace
+
+std::string InputProblem(const std::string& input) {
+    std::error_code error;
+    const auto status = std::filesystem::status(PathOf(input), error);
+    if (!std::filesystem::exists(status)) {
+        return "no such file";
+    }
+    if (std::filesystem::is_directory(status)) {
+        return "a folder, not a file";
+    }
+    return "not a regular file (a pipe or a device)";
+}
+
+std::string CreateProblem(const std::string& output) {
+    std::error_code error;
+    const std::filesystem::path path = PathOf(output);
+    std::string reason;
+    if (std::filesystem::is_directory(path, error)) {
+        reason = ReasonOf(std::errc::is_a_directory);
+    } else if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+        reason = ReasonOf(std::errc::file_exists);
+    } else {
+        const std::filesystem::path folder =
+            path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        if (!std::filesystem::exists(folder, error)) {
+            reason = ReasonOf(std::errc::no_such_file_or_directory);
+        } else if (!std::filesystem::is_directory(folder, error)) {
+            reason = ReasonOf(std::errc::not_a_directory);
+        } else {
+            reason = ReasonOf(std::errc::permission_denied);
+        }
+    }
+    return "cannot create " + output + ": " + reason;
+}
+
+bool StartsWithNtscFrame(FileServices& files, const std::string& input) {
+    static std::array<std::uint8_t, dv::FrameSize> start; // one file at a time
+    const FileHandle file = files.OpenReadShared(input);
+    if (file == InvalidFile) {
+        return false; // the run tells why
+    }
+    const std::int64_t length = files.Read(file, start.data(), dv::FrameSize);
+    files.Close(file);
+    // A whole 625/50 frame is one, whatever its DSF bit says.
+    if (length == dv::FrameSize && dv::IsFrameStart(start.data())) {
+        return false;
+    }
+    return length >= dv::NtscFrameSize && dv::IsNtscFrameStart(start.data());
+}
+
+FixPlanner::FixPlanner(const FixOptions& options, FileServices& files)
+    : options_(options), files_(files) {
+    for (const BatchInput& input : options.batch) {
+        inputs_.insert(Place(input.name));
+    }
+}
+
+std::string FixPlanner::OutputRefusal(const std::string& input, const std::string& output,
+                                      FixPlan& plan) {
+    const std::string place = Place(output);
+    if (claimed_.count(place) != 0) {
+        return "refused: " + output + " is written by an earlier file of this run";
+    }
+    if (place != Place(input) && inputs_.count(place) != 0) {
+        return "refused: the output " + output + " is another input of this run";
+    }
+    if (!files_.NameTaken(output)) {
+        return {};
+    }
+    if (!files_.FileExists(output)) {
+        return CreateProblem(output);
+    }
+    if (files_.SameFile(output, input)) {
+        return "refused: the output " + output + " is the input";
+    }
+    if (options_.skipExisting) {
+        plan.action = FixPlan::Action::Skip;
+        return output + " exists";
+    }
+    if (!options_.force) {
+        return "refused: " + output + " exists (--force replaces it, --skip-existing skips it)";
+    }
+    plan.replaces = true;
+    return {};
+}
+
+FixPlan FixPlanner::Plan(const std::string& input) {
+    FixPlan plan;
+    plan.output = options_.inPlace ? input : OutputNameFor(options_, input);
+    if (!files_.FileExists(input)) {
+        plan.message = InputProblem(input);
+        return plan;
+    }
+    if (IsRawDvName(input) && StartsWithNtscFrame(files_, input)) {
+        plan.message = "refused: 525/60 DV, which Reeltune does not change";
+        return plan;
+    }
+    if (options_.inPlace) {
+        if (!claimed_.insert(Place(input)).second) {
+            plan.message = "refused: already fixed in place by this run";
+            return plan;
+        }
+        plan.action = FixPlan::Action::Run;
+        return plan;
+    }
+    plan.action = FixPlan::Action::Run;
+    plan.message = OutputRefusal(input, plan.output, plan);
+    if (!plan.message.empty() && plan.action == FixPlan::Action::Run) {
+        plan.action = FixPlan::Action::Refuse;
+        return plan;
+    }
+    claimed_.insert(Place(plan.output));
+    return plan;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "cli/fixoptions.h"
+#include "run/fileservices.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+// What fix decides for one input before anything is opened for writing: run it, skip it or
+// refuse it, and where its result goes. --dry-run prints these and stops there.
+struct FixPlan {
+    enum class Action { Run, Skip, Refuse };
+    Action action = Action::Refuse;
+    std::string output;    // the input itself in place
+    std::string message;   // why it is skipped or refused
+    bool replaces = false; // --force over a file that was there before this invocation
+};
+
+// Plans the inputs of one invocation in order. No two of them write one output, and no output
+// is another input: the later one is refused, with or without --force.
+class FixPlanner {
+public:
+    FixPlanner(const FixOptions& options, FileServices& files);
+
+    FixPlan Plan(const std::string& input);
+
+private:
+    std::string OutputRefusal(const std::string& input, const std::string& output, FixPlan& plan);
+
+    const FixOptions& options_;
+    FileServices& files_;
+    std::multiset<std::string> inputs_; // every input's place, as a path without . and ..
+    std::set<std::string> claimed_;     // the places already written to by this invocation
+};
+
+// Why a name that FileServices does not take as a regular file cannot be an input.
+std::string InputProblem(const std::string& input);
+
+// Why an output of that name cannot be created ("cannot create sub/x.dv: Is a directory").
+std::string CreateProblem(const std::string& output);
+
+// Whether the raw file starts with a whole 525/60 frame and no whole 625/50 one (read through
+// the run's services).
+bool StartsWithNtscFrame(FileServices& files, const std::string& input);
