@@ -20,6 +20,7 @@ int Run(int argc, char** argv) {
     AddFixCommand(app, exitCode);
     AddInfoCommand(app, exitCode);
     AddVerifyCommand(app, exitCode);
+    AddMergeCommand(app, exitCode);
     app.footer("reeltune-cli COMMAND --help describes each command.");
     try {
         app.parse(argc, argv);

@@ -1,0 +1,127 @@
+#include "cli/mergepass.h"
+
+#include "engine/framefacts.h"
+#include "engine/framerecognition.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::int64_t RecordedSeconds(const dv::FrameFacts& facts) {
+    return facts.date.present && facts.time.present ? dv::RecordingSeconds(facts.date, facts.time)
+                                                    : -1;
+}
+
+// The place on the tape a frame's timecode stands for, told from its neighbours: a lone
+// timecode that does not follow the one before while the next one follows that one by two
+// is a misread (or a repeat, or missing), not a jump; a real jump goes on from its new value.
+std::int32_t TapeCount(std::int32_t previous, std::int32_t own, std::int32_t next) {
+    if (own >= 0 && (previous < 0 || own == previous + 1)) {
+        return own;
+    }
+    if (previous >= 0 && next >= 0 && next == previous + 2) {
+        return previous + 1;
+    }
+    return own;
+}
+
+} // namespace
+
+PassReader::PassReader(FileServices& files, FileHandle file, std::int64_t size, bool searched)
+    : files_(files), file_(file), size_(size), searched_(searched),
+      bytes_(std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(Capacity * dv::FrameSize))),
+      ring_(std::make_unique<PassFrame[]>(Capacity)) {
+    for (int i = 0; i < Capacity; ++i) {
+        ring_[i].bytes = bytes_.get() + i * dv::FrameSize;
+    }
+}
+
+PassReader::~PassReader() {
+    Stop();
+}
+
+void PassReader::Start() {
+    thread_ = std::thread([this] {
+        FrameWalk walk(files_, file_, size_, searched_);
+        const FrameWalk::End end = walk.Run([this](const WalkStep& step) { return Visit(step); });
+        std::lock_guard lock(mutex_);
+        readFailed_ = end == FrameWalk::End::ReadFailed;
+        Publish(true);
+        ended_ = true;
+        changed_.notify_all();
+    });
+}
+
+bool PassReader::Visit(const WalkStep& step) {
+    if (step.frame < 0 || !step.recognised) {
+        // A 525/60 frame is not a damaged 625/50 one: the pass is of another system.
+        if (frames_ == 0 && !searched_ && step.length >= dv::NtscFrameSize &&
+            dv::IsNtscFrameStart(step.data)) {
+            std::lock_guard lock(mutex_);
+            ntsc_ = true;
+            return false;
+        }
+        return true;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return stop_ || written_ - tail_ < Capacity; });
+    if (stop_) {
+        return false;
+    }
+    PassFrame& frame = ring_[written_ % Capacity];
+    lock.unlock();
+    // The merge reads only published places, so this one is the reader's alone meanwhile.
+    std::memcpy(frame.bytes, step.data + step.frame, static_cast<std::size_t>(dv::FrameSize));
+    frame.damaged = dv::AssessFrame(frame.bytes, &frame.states).DamagedBlocks();
+    const dv::FrameFacts facts = dv::ReadFrameFacts(frame.bytes);
+    frame.timecode = facts.timecode.present ? facts.timecode.Count() : -1;
+    frame.recorded = RecordedSeconds(facts);
+    frame.index = frames_;
+    lock.lock();
+    ++written_;
+    ++frames_;
+    position_ = step.position + step.covered;
+    Publish(false);
+    return true;
+}
+
+// Every frame but the newest, whose tape count waits for the frame after it.
+void PassReader::Publish(bool last) {
+    const std::int64_t ready = last ? written_ : written_ - 1;
+    bool any = false;
+    for (; published_ < ready; ++published_, any = true) {
+        PassFrame& frame = ring_[published_ % Capacity];
+        const std::int32_t next =
+            published_ + 1 < written_ ? ring_[(published_ + 1) % Capacity].timecode : -1;
+        frame.tapeCount = TapeCount(lastCount_, frame.timecode, next);
+        lastCount_ = frame.tapeCount;
+    }
+    if (any) {
+        changed_.notify_all();
+    }
+}
+
+int PassReader::Ahead(int count) {
+    count = std::min(count, LookAhead);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return ended_ || published_ - tail_ >= count; });
+    return static_cast<int>(std::min<std::int64_t>(published_ - tail_, count));
+}
+
+void PassReader::Pop() {
+    std::lock_guard lock(mutex_);
+    ++tail_;
+    changed_.notify_all();
+}
+
+void PassReader::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        changed_.notify_all();
+    }
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
