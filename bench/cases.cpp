@@ -5,6 +5,7 @@
 #include "bench/examinecases.h"
 #include "bench/flushedcopy.h"
 #include "bench/headlesswindow.h"
+#include "bench/mergecases.h"
 #include "bench/measure.h"
 #include "bench/noflushfiles.h"
 #include "bench/references.h"
@@ -227,6 +228,7 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
     rows.push_back(MeasureFlushedCopy(settings, full));
     MeasureExamineCases(settings, full, rows);
     MeasureCliCases(settings, full, rows);
+    MeasureMergeCases(settings, full, rows);
     if (!settings.windowProgram.empty()) {
         MeasureWindow(settings, full, "offscreen", rows);
         if (settings.xvfb) {

@@ -75,7 +75,7 @@ ChosenFrame ChooseBlocks(const PlaceCopies& copies, std::uint8_t* out) {
     const PassFrame& base = *copies.frame[chosen.base];
     chosen.baseDamaged = base.damaged > 0;
     chosen.firstDamaged = copies.frame[0]->damaged > 0;
-    std::memcpy(out, base.bytes, static_cast<std::size_t>(dv::FrameSize));
+    chosen.bytes = base.bytes; // copied only once a block of another copy goes in
     const bool vote = copies.count >= 3;
     for (int s = 0; s < dv::SequencesPerFrame; ++s) {
         const int first = s * BlocksPerSequence;
@@ -94,6 +94,10 @@ ChosenFrame ChooseBlocks(const PlaceCopies& copies, std::uint8_t* out) {
             }
             const int from = ChooseCopy(copies, chosen.base, place);
             if (from != chosen.base && !SameBlock(base, *copies.frame[from], place)) {
+                if (chosen.bytes != out) {
+                    std::memcpy(out, base.bytes, static_cast<std::size_t>(dv::FrameSize));
+                    chosen.bytes = out;
+                }
                 std::memcpy(out + place * BlockSize, copies.frame[from]->bytes + place * BlockSize,
                             static_cast<std::size_t>(BlockSize));
                 ++chosen.replaced[from];

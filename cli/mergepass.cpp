@@ -30,7 +30,8 @@ std::int32_t TapeCount(std::int32_t previous, std::int32_t own, std::int32_t nex
 
 PassReader::PassReader(FileServices& files, FileHandle file, std::int64_t size, bool searched)
     : files_(files), file_(file), size_(size), searched_(searched),
-      bytes_(std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(Capacity * dv::FrameSize))),
+      bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(
+          static_cast<std::size_t>(Capacity * dv::FrameSize))),
       ring_(std::make_unique<PassFrame[]>(Capacity)) {
     for (int i = 0; i < Capacity; ++i) {
         ring_[i].bytes = bytes_.get() + i * dv::FrameSize;
@@ -65,7 +66,11 @@ bool PassReader::Visit(const WalkStep& step) {
         return true;
     }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return stop_ || written_ - tail_ < Capacity; });
+    if (written_ - tail_ == Capacity) {
+        readerWaits_ = true;
+        changed_.wait(lock, [this] { return stop_ || written_ - tail_ <= Capacity - Batch; });
+        readerWaits_ = false;
+    }
     if (stop_) {
         return false;
     }
@@ -97,7 +102,7 @@ void PassReader::Publish(bool last) {
         frame.tapeCount = TapeCount(lastCount_, frame.timecode, next);
         lastCount_ = frame.tapeCount;
     }
-    if (any) {
+    if (any && mergeWaits_) {
         changed_.notify_all();
     }
 }
@@ -105,14 +110,18 @@ void PassReader::Publish(bool last) {
 int PassReader::Ahead(int count) {
     count = std::min(count, LookAhead);
     std::unique_lock lock(mutex_);
+    mergeWaits_ = true;
     changed_.wait(lock, [&] { return ended_ || published_ - tail_ >= count; });
+    mergeWaits_ = false;
     return static_cast<int>(std::min<std::int64_t>(published_ - tail_, count));
 }
 
 void PassReader::Pop() {
     std::lock_guard lock(mutex_);
     ++tail_;
-    changed_.notify_all();
+    if (readerWaits_ && written_ - tail_ <= Capacity - Batch) {
+        changed_.notify_all();
+    }
 }
 
 void PassReader::Stop() {

@@ -26,8 +26,11 @@ struct PassFrame {
 // of the tape, while the passes are read side by side.
 class PassReader {
 public:
-    static constexpr int LookAhead = 200;           // 8 seconds of PAL
-    static constexpr int Capacity = LookAhead + 24; // room for the reader to go on meanwhile
+    static constexpr int LookAhead = 200; // 8 seconds of PAL
+    // Room for the reader to go on meanwhile: it is woken when Batch places are free, so that
+    // the two threads hand over dozens of frames at a time, not one.
+    static constexpr int Batch = 32;
+    static constexpr int Capacity = LookAhead + 2 * Batch;
 
     PassReader(FileServices& files, FileHandle file, std::int64_t size, bool searched);
     ~PassReader();
@@ -67,6 +70,8 @@ private:
     std::int64_t published_ = 0; // frames the merge may see
     std::int64_t written_ = 0;   // frames in the ring, one beyond published_ awaiting its next
     bool ended_ = false;
+    bool readerWaits_ = false;
+    bool mergeWaits_ = false;
     bool stop_ = false;
     bool readFailed_ = false;
     bool ntsc_ = false;

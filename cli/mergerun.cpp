@@ -181,7 +181,7 @@ private:
             }
             const PlaceCopies copies = NextPlace();
             const ChosenFrame chosen = ChooseBlocks(copies, out_.get());
-            if (!Write()) {
+            if (!Write(chosen.bytes)) {
                 return "cannot write " + temporary_ + SystemReason() + "; it was deleted";
             }
             const PassFrame& base = *copies.frame[chosen.base];
@@ -218,9 +218,9 @@ private:
         }
     }
 
-    bool Write() {
+    bool Write(const std::uint8_t* frame) {
         errno = 0;
-        if (files_.Write(output_, out_.get(), dv::FrameSize) != dv::FrameSize) {
+        if (files_.Write(output_, frame, dv::FrameSize) != dv::FrameSize) {
             if (errno == 0) {
                 errno = ENOSPC; // a short write: the disk or a size limit stopped it
             }
