@@ -2,11 +2,15 @@
 
 #include "engine/framefacts.h"
 #include "engine/framerecognition.h"
+#include "run/stopsignals.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
+
+constexpr auto Patience = std::chrono::milliseconds(50);
 
 std::int64_t RecordedSeconds(const dv::FrameFacts& facts) {
     return facts.date.present && facts.time.present ? dv::RecordingSeconds(facts.date, facts.time)
@@ -55,6 +59,9 @@ void PassReader::Start() {
 }
 
 bool PassReader::Visit(const WalkStep& step) {
+    if (stop_) {
+        return false;
+    }
     if (step.frame < 0 || !step.recognised) {
         // A 525/60 frame is not a damaged 625/50 one: the pass is of another system.
         if (frames_ == 0 && !searched_ && step.length >= dv::NtscFrameSize &&
@@ -107,13 +114,16 @@ void PassReader::Publish(bool last) {
     }
 }
 
-int PassReader::Ahead(int count) {
+bool PassReader::Ahead(int count, int& ahead) {
     count = std::min(count, LookAhead);
     std::unique_lock lock(mutex_);
     mergeWaits_ = true;
-    changed_.wait(lock, [&] { return ended_ || published_ - tail_ >= count; });
+    // A signal handler cannot wake the merge, and the user wants to see a slow pass move.
+    const bool ready =
+        changed_.wait_for(lock, Patience, [&] { return ended_ || published_ - tail_ >= count; });
     mergeWaits_ = false;
-    return static_cast<int>(std::min<std::int64_t>(published_ - tail_, count));
+    ahead = static_cast<int>(std::min<std::int64_t>(published_ - tail_, count));
+    return ready;
 }
 
 void PassReader::Pop() {

@@ -3,6 +3,7 @@
 #include "cli/examinewalk.h"
 #include "engine/framedamage.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -38,9 +39,9 @@ public:
     PassReader& operator=(const PassReader&) = delete;
 
     void Start();
-    // Waits until `count` frames (at most LookAhead) are ahead, or the pass has ended; how
-    // many are.
-    int Ahead(int count);
+    // Waits a little for `count` frames (at most LookAhead) to be ahead, or for the pass to
+    // end: true when that is so. `ahead` tells how many are, at any rate.
+    bool Ahead(int count, int& ahead);
     // The frame `k` places ahead of the next (k < Ahead()).
     const PassFrame& At(int k) const { return ring_[(tail_ + k) % Capacity]; }
     // The next frame has been used: its place is free for the reader.
@@ -72,10 +73,10 @@ private:
     bool ended_ = false;
     bool readerWaits_ = false;
     bool mergeWaits_ = false;
-    bool stop_ = false;
+    std::atomic<bool> stop_ = false;
     bool readFailed_ = false;
-    bool ntsc_ = false;
+    std::atomic<bool> ntsc_ = false;
     std::int64_t frames_ = 0;
-    std::int64_t position_ = 0;
+    std::atomic<std::int64_t> position_ = 0;
     std::int32_t lastCount_ = -1; // tapeCount of the last frame published
 };

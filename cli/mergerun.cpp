@@ -169,12 +169,18 @@ private:
             }
             bool any = false;
             for (std::size_t p = 0; p < passes_.size(); ++p) {
-                passes_[p].ahead = passes_[p].reader->Ahead(PassReader::LookAhead);
+                while (!passes_[p].reader->Ahead(PassReader::LookAhead, passes_[p].ahead) &&
+                       !StopRequested()) {
+                    Progress();
+                }
                 if (passes_[p].reader->ntsc()) {
                     return options_.passes[p] + " is 525/60 (NTSC) DV; merge takes 625/50 "
                                                 "passes only";
                 }
                 any = any || passes_[p].ahead > 0;
+            }
+            if (StopRequested()) {
+                continue;
             }
             if (!any) {
                 return {};
@@ -209,13 +215,21 @@ private:
             ++s.frames;
             if (s.frames % FlushEvery == 0) {
                 files_.StartFlush(output_);
-                std::int64_t position = 0;
-                for (const Pass& pass : passes_) {
-                    position += pass.reader->position();
-                }
-                console_.Step(position, size_, s.frames);
             }
+            Progress();
         }
+    }
+
+    // The passes' bytes read so far against their sizes; the console draws it when it is due.
+    void Progress() {
+        if (console_.progress() == Console::Progress::None) {
+            return;
+        }
+        std::int64_t position = 0;
+        for (const Pass& pass : passes_) {
+            position += pass.reader->position();
+        }
+        console_.Step(position, size_, r_.summary.frames);
     }
 
     bool Write(const std::uint8_t* frame) {

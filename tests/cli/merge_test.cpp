@@ -5,11 +5,14 @@
 #include "tests/cli/cliinputs.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
+#include "tests/support/paths.h"
 #include "tests/support/schemacheck.h"
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -191,7 +194,9 @@ TEST_F(MergeTest, BadInputsEachGetAMessageAndLeaveNoOutput) {
         {{"merge", "-o", "out.dv", "a.dv"}, 2, "two passes or more"},
         {{"merge", "a.dv", "b.dv"}, 2, "--output"},
         {{"merge", "--report", "r.txt", "-o", "out.dv", "a.dv", "b.dv"}, 2, "r.txt"},
-        {{"merge", "-o", "out.dv", "a.dv", "other.dv"}, 1, "no frame in common with the other passes (0 of 24"},
+        {{"merge", "-o", "out.dv", "a.dv", "other.dv"},
+         1,
+         "no frame in common with the other passes (0 of 24"},
         {{"merge", "-o", "out.dv", "a.dv", "ntsc.dv"}, 1, "ntsc.dv is 525/60"},
         {{"merge", "-o", "out.dv", "a.dv", "missing.dv"}, 1, "missing.dv: not a regular file"},
         {{"merge", "-o", "exists.dv", "a.dv", "b.dv"}, 1, "exists.dv exists (--force"},
@@ -207,5 +212,23 @@ TEST_F(MergeTest, BadInputsEachGetAMessageAndLeaveNoOutput) {
     EXPECT_EQ(Read("exists.dv"), Bytes(10, 1));
     EXPECT_EQ(Read("b.dv").size(), Tape().size() * FrameBytes);
 }
+
+#ifndef _WIN32
+TEST_F(MergeTest, ASignalStopsTheMergeAndDeletesThePart) {
+    WritePass("a.dv", Tape());
+    WritePass("b.dv", Tape());
+    // Then a hole read as zeros, no frame in it, long enough to be in it when the signal comes.
+    std::filesystem::resize_file(PathOf(Path("b.dv")), std::uintmax_t{8} << 30);
+    RunningCli cli({"merge", "--progress", "-o", "out.dv", "a.dv", "b.dv"}, dir.path());
+    std::string line;
+    ASSERT_TRUE(cli.ReadLine(line));
+    ASSERT_EQ(line.rfind("progress ", 0), 0u) << line;
+    cli.Signal(SIGINT);
+    const CliRun run = cli.Wait();
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+    EXPECT_NE(run.err.find("stopped; out.dv.part was deleted"), std::string::npos) << run.err;
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"a.dv", "b.dv"}));
+}
+#endif
 
 } // namespace
