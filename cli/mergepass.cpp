@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -32,10 +37,23 @@ std::int32_t TapeCount(std::int32_t previous, std::int32_t own, std::int32_t nex
 
 } // namespace
 
+// The ring in large pages where the system has them: its 38 MB touched for the first time
+// in 4 KiB pages cost more than the reading of a short tape.
+std::uint8_t* PassReader::AllocateRing() {
+    constexpr std::size_t Bytes = static_cast<std::size_t>(Capacity * dv::FrameSize);
+    auto* ring = static_cast<std::uint8_t*>(::operator new[](Bytes, std::align_val_t{LargePage}));
+#ifdef __linux__
+    ::madvise(ring, Bytes, MADV_HUGEPAGE);
+#endif
+    return ring;
+}
+
+void PassReader::FreeRing::operator()(std::uint8_t* ring) const {
+    ::operator delete[](ring, std::align_val_t{LargePage});
+}
+
 PassReader::PassReader(FileServices& files, FileHandle file, std::int64_t size, bool searched)
-    : files_(files), file_(file), size_(size), searched_(searched),
-      bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(
-          static_cast<std::size_t>(Capacity * dv::FrameSize))),
+    : files_(files), file_(file), size_(size), searched_(searched), bytes_(AllocateRing()),
       ring_(std::make_unique<PassFrame[]>(Capacity)) {
     for (int i = 0; i < Capacity; ++i) {
         ring_[i].bytes = bytes_.get() + i * dv::FrameSize;
@@ -124,6 +142,13 @@ bool PassReader::Ahead(int count, int& ahead) {
     mergeWaits_ = false;
     ahead = static_cast<int>(std::min<std::int64_t>(published_ - tail_, count));
     return ready;
+}
+
+int PassReader::Available(bool& complete) const {
+    std::lock_guard lock(mutex_);
+    const auto ahead = static_cast<int>(std::min<std::int64_t>(published_ - tail_, LookAhead));
+    complete = ended_ || ahead == LookAhead;
+    return ahead;
 }
 
 void PassReader::Pop() {

@@ -42,6 +42,9 @@ public:
     // Waits a little for `count` frames (at most LookAhead) to be ahead, or for the pass to
     // end: true when that is so. `ahead` tells how many are, at any rate.
     bool Ahead(int count, int& ahead);
+    // Without waiting: how many frames are ahead, and whether they are all the merge may
+    // look at (LookAhead of them, or the rest of the pass).
+    int Available(bool& complete) const;
     // The frame `k` places ahead of the next (k < Ahead()).
     const PassFrame& At(int k) const { return ring_[(tail_ + k) % Capacity]; }
     // The next frame has been used: its place is free for the reader.
@@ -62,7 +65,12 @@ private:
     FileHandle file_;
     std::int64_t size_;
     bool searched_;
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    static constexpr std::size_t LargePage = 2 << 20;
+    static std::uint8_t* AllocateRing();
+    struct FreeRing {
+        void operator()(std::uint8_t* ring) const;
+    };
+    std::unique_ptr<std::uint8_t[], FreeRing> bytes_;
     std::unique_ptr<PassFrame[]> ring_;
     std::thread thread_;
     mutable std::mutex mutex_;

@@ -28,6 +28,7 @@ struct Pass {
     FileHandle file = InvalidFile;
     std::unique_ptr<PassReader> reader;
     int ahead = 0;
+    bool complete = false; // all the frames the merge may look at are ahead
 };
 
 class Merge {
@@ -118,6 +119,7 @@ private:
     // frame no other pass has further ahead, and every pass whose next frame is that place.
     PlaceCopies NextPlace() {
         PlaceCopies copies;
+        unsure_ = false;
         const int count = static_cast<int>(passes_.size());
         int leader = -1;
         std::array<int, MaxPasses> found{};
@@ -132,6 +134,8 @@ private:
                                ? -1
                                : FindPlace(*passes_[p].reader, passes_[p].ahead, head);
                 earliest = found[p] <= 0;
+                // Not among the frames at hand: perhaps among those still to come.
+                unsure_ = unsure_ || (found[p] < 0 && p != q && !passes_[p].complete);
             }
             if (earliest) {
                 leader = q;
@@ -158,6 +162,15 @@ private:
         return copies;
     }
 
+    bool AllComplete() const {
+        for (const Pass& pass : passes_) {
+            if (!pass.complete) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string Loop() {
         MergeSummary& s = r_.summary;
         std::int32_t previousCount = -1;
@@ -167,11 +180,12 @@ private:
                 r_.result = MergeResult::Result::Cancelled;
                 return "stopped; " + temporary_ + " was deleted";
             }
+            // The frames at hand decide where the passes agree, as they mostly do; all that the
+            // merge may look at only where a frame is not found among them.
             bool any = false;
             for (std::size_t p = 0; p < passes_.size(); ++p) {
-                while (!passes_[p].reader->Ahead(PassReader::LookAhead, passes_[p].ahead) &&
-                       !StopRequested()) {
-                    Progress();
+                if (!Refresh(passes_[p], false)) {
+                    break;
                 }
                 if (passes_[p].reader->ntsc()) {
                     return options_.passes[p] + " is 525/60 (NTSC) DV; merge takes 625/50 "
@@ -185,7 +199,16 @@ private:
             if (!any) {
                 return {};
             }
-            const PlaceCopies copies = NextPlace();
+            PlaceCopies copies = NextPlace();
+            if (unsure_) {
+                for (Pass& pass : passes_) {
+                    Refresh(pass, true);
+                }
+                if (StopRequested()) {
+                    continue;
+                }
+                copies = NextPlace();
+            }
             const ChosenFrame chosen = ChooseBlocks(copies, out_.get());
             if (!Write(chosen.bytes)) {
                 return "cannot write " + temporary_ + SystemReason() + "; it was deleted";
@@ -218,6 +241,23 @@ private:
             }
             Progress();
         }
+    }
+
+    // Makes `pass.ahead` at least one frame, or with `all`, all the merge may look at, unless
+    // the pass has ended; false when a stop was requested meanwhile.
+    bool Refresh(Pass& pass, bool all) {
+        pass.ahead = pass.reader->Available(pass.complete);
+        const int wanted = all ? PassReader::LookAhead : 1;
+        while (pass.ahead < wanted && !pass.complete) {
+            if (StopRequested()) {
+                return false;
+            }
+            // Waiting, then for a batch, so that the reader is not woken for every frame.
+            pass.reader->Ahead(all ? PassReader::LookAhead : PassReader::Batch, pass.ahead);
+            pass.ahead = pass.reader->Available(pass.complete);
+            Progress();
+        }
+        return true;
     }
 
     // The passes' bytes read so far against their sizes; the console draws it when it is due.
@@ -328,6 +368,7 @@ private:
     FileHandle output_ = InvalidFile;
     std::string temporary_;
     std::int64_t size_ = 0;
+    bool unsure_ = false; // the last NextPlace looked at fewer frames than it may
     MergeResult r_;
 };
 
