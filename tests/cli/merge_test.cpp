@@ -11,6 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 #include <cstring>
 #include <filesystem>
 
@@ -214,6 +217,25 @@ TEST_F(MergeTest, BadInputsEachGetAMessageAndLeaveNoOutput) {
 }
 
 #ifndef _WIN32
+// A full disk, as a size limit the program inherits: its write fails midway.
+TEST_F(MergeTest, AFullDiskDeletesThePart) {
+    WritePass("a.dv", Tape());
+    WritePass("b.dv", Tape());
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 5 * FrameBytes + 100;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const CliRun run = Cli({"merge", "-o", "out.dv", "a.dv", "b.dv"});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot write out.dv.part: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("; it was deleted"), std::string::npos) << run.err;
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"a.dv", "b.dv"}));
+}
+
 TEST_F(MergeTest, ASignalStopsTheMergeAndDeletesThePart) {
     WritePass("a.dv", Tape());
     WritePass("b.dv", Tape());
