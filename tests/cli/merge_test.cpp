@@ -165,7 +165,7 @@ TEST_F(MergeTest, ABlockDamagedInEveryPassIsListedForRecapture) {
         << run.err;
 }
 
-TEST_F(MergeTest, ThreePassesOutvoteASilentlyWrongBlock) {
+TEST_F(MergeTest, MostPassesOutvoteASilentlyWrongBlock) {
     Frames wrong = Tape(); // looks clean, so it is the base
     SilentlyWrong(wrong[3], VideoPlace(6, 60));
     SilentlyWrong(wrong[7], AudioPlace(2, 5));
@@ -174,8 +174,13 @@ TEST_F(MergeTest, ThreePassesOutvoteASilentlyWrongBlock) {
     WritePass("a.dv", wrong);
     WritePass("b.dv", damaged);
     WritePass("c.dv", Tape());
+    // And one in AVI, searched for its frames; ffmpeg keeps its sound apart from the frames,
+    // so its audio blocks are not the tape's and lose the vote.
+    ASSERT_TRUE(testdv::EncodeDv(Path("d.avi"), TapeFrames, testdv::DvSystem::Pal625,
+                                 "-timecode 10:00:00:00"));
 
-    const CliRun run = Cli({"merge", "--json-lines", "-o", "out.dv", "a.dv", "b.dv", "c.dv"});
+    const CliRun run =
+        Cli({"merge", "--json-lines", "-o", "out.dv", "a.dv", "b.dv", "c.dv", "d.avi"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ExpectTape("out.dv");
     EXPECT_EQ(testdv::SchemaViolations(run.out, true), "");
