@@ -92,11 +92,11 @@ protected:
         Write(name, bytes);
     }
     // The merged output must be the tape in every audio and video block.
-    void ExpectTape(const std::string& name) const {
+    void ExpectTape(const std::string& name, const Frames& tape = Tape()) const {
         const Frames merged = Split(Read(name));
-        ASSERT_EQ(merged.size(), Tape().size());
+        ASSERT_EQ(merged.size(), tape.size());
         for (std::size_t i = 0; i < merged.size(); ++i) {
-            EXPECT_TRUE(SameAudioVideo(merged[i], Tape()[i])) << "frame " << i;
+            EXPECT_TRUE(SameAudioVideo(merged[i], tape[i])) << "frame " << i;
         }
     }
 };
@@ -139,6 +139,31 @@ TEST_F(MergeTest, PassesEachLackingSomethingMergeIntoTheTape) {
     EXPECT_EQ(merge["still_damaged"], 0);
     EXPECT_EQ(merge["missing_between_matched"], 0);
     EXPECT_EQ(Listing(), (std::vector<std::string>{"a.dv", "b.dv", "c.dv", "out.dv"}));
+}
+
+TEST_F(MergeTest, ATimecodeGoingBackAtANewTakeKeepsTheTapesOrder) {
+    // The second take recorded over the first from its frame 4 on, its timecode starting
+    // again at 10:00:00:04 (and its pictures those of the first take's start).
+    ASSERT_TRUE(
+        testdv::EncodeDv(Path("take1.dv"), 8, testdv::DvSystem::Pal625, "-timecode 10:00:00:00"));
+    ASSERT_TRUE(
+        testdv::EncodeDv(Path("take2.dv"), 8, testdv::DvSystem::Pal625, "-timecode 10:00:00:04"));
+    Frames tape = Split(Read("take1.dv"));
+    const Frames take2 = Split(Read("take2.dv"));
+    tape.insert(tape.end(), take2.begin(), take2.end());
+    // One pass starts late and lost the first take's last frames: its 10:00:00:04 after
+    // 10:00:00:03 is the second take's, not the first's.
+    Frames late(tape.begin() + 2, tape.begin() + 4);
+    late.insert(late.end(), tape.begin() + 8, tape.end());
+    DamageVideo(late[12 - 6], VideoPlace(4, 4));
+    Frames full = tape;
+    DamageVideo(full[9], VideoPlace(4, 4));
+    WritePass("a.dv", late);
+    WritePass("b.dv", full);
+
+    const CliRun run = Cli({"merge", "-o", "out.dv", "a.dv", "b.dv"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ExpectTape("out.dv", tape);
 }
 
 TEST_F(MergeTest, ABlockDamagedInEveryPassIsListedForRecapture) {
