@@ -3,6 +3,7 @@
 #include "cli/mergechoose.h"
 #include "cli/mergematch.h"
 #include "cli/mergereport.h"
+#include "cli/mergetally.h"
 #include "run/filenames.h"
 #include "run/stopsignals.h"
 #include "run/temporaryname.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-// A forward timecode step up to this long between two matched frames is frames that no pass
-// has; a longer one is a new recording.
-constexpr std::int32_t MaxMissingRun = 10 * 25;
 // Output frames between two pushes of the written bytes towards the disk.
 constexpr std::int64_t FlushEvery = 64;
 
@@ -172,9 +170,7 @@ private:
     }
 
     std::string Loop() {
-        MergeSummary& s = r_.summary;
-        std::int32_t previousCount = -1;
-        bool previousMatched = false;
+        const MergeSummary& s = r_.summary;
         for (;;) {
             if (StopRequested()) {
                 r_.result = MergeResult::Result::Cancelled;
@@ -213,29 +209,10 @@ private:
             if (!Write(chosen.bytes)) {
                 return "cannot write " + temporary_ + SystemReason() + "; it was deleted";
             }
-            const PassFrame& base = *copies.frame[chosen.base];
-            const bool matched = copies.count > 1;
-            s.matched += matched;
-            s.onlyOne += !matched;
-            s.repairedWhole += chosen.firstDamaged && !chosen.baseDamaged;
-            s.repairedByBlock += chosen.baseDamaged && chosen.damagedLeft == 0;
-            s.stillDamaged += chosen.damagedLeft > 0;
-            s.blocksReplaced += chosen.replacedTotal;
-            const std::int32_t step = base.tapeCount - previousCount;
-            if (matched && previousMatched && previousCount >= 0 && base.tapeCount >= 0 &&
-                step > 1 && step <= MaxMissingRun) {
-                s.missingBetween += step - 1;
-            }
-            previousCount = base.tapeCount;
-            previousMatched = matched;
-            Note(copies, chosen, base);
+            tally_.Count(copies, chosen, report_);
             for (int i = 0; i < copies.count; ++i) {
-                PassSummary& pass = s.passes[static_cast<std::size_t>(copies.pass[i])];
-                pass.matched += matched;
-                pass.onlyHere += !matched;
                 passes_[static_cast<std::size_t>(copies.pass[i])].reader->Pop();
             }
-            ++s.frames;
             if (s.frames % FlushEvery == 0) {
                 files_.StartFlush(output_);
             }
@@ -282,38 +259,6 @@ private:
         }
         r_.bytes += dv::FrameSize;
         return true;
-    }
-
-    // The report's row and the re-capture list.
-    void Note(const PlaceCopies& copies, const ChosenFrame& chosen, const PassFrame& base) {
-        MergeSummary& s = r_.summary;
-        const std::int64_t place = s.frames;
-        if (chosen.damagedLeft > 0) {
-            if (s.recapture.empty() || s.recapture.back().last != place - 1) {
-                s.recapture.push_back(
-                    {place, place, base.timecode, base.timecode, base.recorded, base.recorded, 0});
-            }
-            RecaptureSpan& span = s.recapture.back();
-            span.last = place;
-            span.lastTimecode = base.timecode;
-            span.lastRecorded = base.recorded;
-            span.damagedBlocks += chosen.damagedLeft;
-        }
-        if (report_ == nullptr) {
-            return;
-        }
-        MergeRow row;
-        row.place = place;
-        row.timecode = base.timecode;
-        row.recorded = base.recorded;
-        row.basePass = copies.pass[chosen.base] + 1;
-        row.copies = copies.count;
-        row.passes = static_cast<int>(passes_.size());
-        for (int i = 0; i < copies.count; ++i) {
-            row.replacedFrom[static_cast<std::size_t>(copies.pass[i])] = chosen.replaced[i];
-        }
-        row.damagedLeft = chosen.damagedLeft;
-        report_->Row(row);
     }
 
     std::string Finish() {
@@ -370,6 +315,7 @@ private:
     std::int64_t size_ = 0;
     bool unsure_ = false; // the last NextPlace looked at fewer frames than it may
     MergeResult r_;
+    MergeTally tally_{r_.summary, static_cast<int>(options_.passes.size())};
 };
 
 } // namespace
