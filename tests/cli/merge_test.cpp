@@ -172,6 +172,8 @@ TEST_F(MergeTest, ABlockDamagedInEveryPassIsListedForRecapture) {
     DamageVideo(first[4], VideoPlace(5, 20));
     DamageVideo(second[4], VideoPlace(5, 20));
     DamageAudio(second[9], AudioPlace(1, 1)); // repaired from the first pass
+    first.erase(first.begin() + 11);          // a frame no pass has
+    second.erase(second.begin() + 11);
     WritePass("a.dv", first);
     WritePass("b.dv", second);
 
@@ -184,7 +186,8 @@ TEST_F(MergeTest, ABlockDamagedInEveryPassIsListedForRecapture) {
     EXPECT_EQ(report["recapture"][0]["first_timecode"], "10:00:00:04");
     EXPECT_EQ(report["summary"]["still_damaged"], 1);
     EXPECT_EQ(report["summary"]["only_in_one_pass"], 2);
-    EXPECT_EQ(report["frames"].size(), static_cast<std::size_t>(TapeFrames));
+    EXPECT_EQ(report["summary"]["missing_between_matched"], 1);
+    EXPECT_EQ(report["frames"].size(), static_cast<std::size_t>(TapeFrames - 1));
     EXPECT_EQ(report["frames"][4]["damaged_blocks_left"], 1);
     EXPECT_NE(run.err.find("re-capture: frames 4-4  timecode 10:00:00:04"), std::string::npos)
         << run.err;
@@ -227,7 +230,7 @@ TEST_F(MergeTest, BadInputsEachGetAMessageAndLeaveNoOutput) {
         {{"merge", "-o", "out.dv", "a.dv"}, 2, "two passes or more"},
         {{"merge", "a.dv", "b.dv"}, 2, "--output"},
         {{"merge", "--report", "r.txt", "-o", "out.dv", "a.dv", "b.dv"}, 2, "r.txt"},
-        {{"merge", "-o", "out.dv", "a.dv", "other.dv"},
+        {{"merge", "--json", "-o", "out.dv", "a.dv", "other.dv"},
          1,
          "no frame in common with the other passes (0 of 24"},
         {{"merge", "-o", "out.dv", "a.dv", "ntsc.dv"}, 1, "ntsc.dv is 525/60"},
@@ -239,6 +242,9 @@ TEST_F(MergeTest, BadInputsEachGetAMessageAndLeaveNoOutput) {
         const CliRun run = Cli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back() << ": " << run.err;
         EXPECT_NE(run.err.find(c.stderrHas), std::string::npos) << run.err;
+        if (!run.out.empty()) {
+            EXPECT_EQ(testdv::SchemaViolations(run.out), "");
+        }
         EXPECT_FALSE(Exists("out.dv"));
         EXPECT_FALSE(Exists("out.dv.part"));
     }
