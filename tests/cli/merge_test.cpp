@@ -129,16 +129,31 @@ TEST_F(MergeTest, PassesEachLackingSomethingMergeIntoTheTape) {
     WritePass("b.dv", dropped);
     WritePass("c.dv", otherDeck);
 
-    const CliRun run = Cli({"merge", "--json", "-o", "out.dv", "a.dv", "b.dv", "c.dv"});
+    const CliRun run =
+        Cli({"merge", "--json", "--report", "r.csv", "-o", "out.dv", "a.dv", "b.dv", "c.dv"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ExpectTape("out.dv");
+    const Bytes csv = Read("r.csv");
+    const std::string text(csv.begin(), csv.end());
+    EXPECT_EQ(text.rfind("place,timecode,recording_time,base_pass,copies,blocks_replaced,"
+                         "replaced_from,damaged_blocks_left\n0,10:00:00:00,",
+                         0),
+              0u)
+        << text.substr(0, 200);
+    // Frame 5 is concealed in passes 1 and 2, whole in pass 3: based on it, nothing replaced.
+    const std::size_t row5 = text.find("\n5,10:00:00:05,");
+    ASSERT_NE(row5, std::string::npos);
+    const std::string row5Text = text.substr(row5 + 1, text.find('\n', row5 + 1) - row5 - 1);
+    EXPECT_EQ(row5Text.substr(row5Text.size() - 9), ",3,3,0,,0") << row5Text;
+    EXPECT_NE(text.find("\n15,10:00:00:15,"), std::string::npos);
+    EXPECT_NE(text.find("\nsummary\nframes,16\nmatched,16\n"), std::string::npos);
     EXPECT_EQ(testdv::SchemaViolations(run.out), "");
     const auto merge = nlohmann::json::parse(run.out)["files"][0]["merge"];
     EXPECT_EQ(merge["frames"], TapeFrames);
     EXPECT_EQ(merge["matched"], TapeFrames);
     EXPECT_EQ(merge["still_damaged"], 0);
     EXPECT_EQ(merge["missing_between_matched"], 0);
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"a.dv", "b.dv", "c.dv", "out.dv"}));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"a.dv", "b.dv", "c.dv", "out.dv", "r.csv"}));
 }
 
 TEST_F(MergeTest, ATimecodeGoingBackAtANewTakeKeepsTheTapesOrder) {
