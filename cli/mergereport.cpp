@@ -46,6 +46,18 @@ nlohmann::ordered_json TextOrNull(const std::string& text) {
     return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
 }
 
+// A file name as one CSV field: quoted where it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string field = "\"";
+    for (const char c : text) {
+        field += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    return field + '"';
+}
+
 } // namespace
 
 std::string TimecodeText(std::int32_t count) {
@@ -151,7 +163,7 @@ std::string MergeReport::Finish(const MergeSummary& s) {
             Put(std::string(key) + ',' + std::to_string(value) + '\n');
         }
         for (const PassSummary& pass : s.passes) {
-            Put("pass_frames," + std::to_string(pass.frames) + ',' + pass.input + '\n');
+            Put("pass_frames," + std::to_string(pass.frames) + ',' + CsvField(pass.input) + '\n');
         }
         Put("\nrecapture\nfirst_place,last_place,first_timecode,last_timecode,"
             "first_recording_time,last_recording_time,damaged_blocks\n");

@@ -84,6 +84,13 @@ private:
                 return "refused: " + options_.output + " exists (--force replaces it)";
             }
         }
+        if (!options_.report.empty() && files_.NameTaken(options_.report)) {
+            for (const std::string& name : options_.passes) {
+                if (files_.SameFile(name, options_.report)) {
+                    return "refused: the report " + options_.report + " is the pass " + name;
+                }
+            }
+        }
         for (const std::string& name : options_.passes) {
             std::string problem;
             Pass pass;

@@ -233,6 +233,7 @@ TEST_F(MergeTest, BadInputsEachGetAMessageAndLeaveNoOutput) {
     WritePass("a.dv", Tape());
     WritePass("b.dv", Tape());
     Write("exists.dv", Bytes(10, 1));
+    WritePass("p.csv", Tape()); // a pass searched for its frames, whatever its name
     ASSERT_TRUE(
         testdv::EncodeDv(Path("other.dv"), 8, testdv::DvSystem::Pal625, "-timecode 01:00:00:00"));
     ASSERT_TRUE(testdv::EncodeDv(Path("ntsc.dv"), 4, testdv::DvSystem::Ntsc525));
@@ -252,6 +253,9 @@ TEST_F(MergeTest, BadInputsEachGetAMessageAndLeaveNoOutput) {
         {{"merge", "-o", "out.dv", "a.dv", "missing.dv"}, 1, "missing.dv: not a regular file"},
         {{"merge", "-o", "exists.dv", "a.dv", "b.dv"}, 1, "exists.dv exists (--force"},
         {{"merge", "--force", "-o", "b.dv", "a.dv", "b.dv"}, 1, "the output b.dv is the pass"},
+        {{"merge", "--force", "--report", "p.csv", "-o", "out.dv", "a.dv", "p.csv"},
+         1,
+         "the report p.csv is the pass p.csv"},
     };
     for (const Case& c : cases) {
         const CliRun run = Cli(c.args);
@@ -265,6 +269,7 @@ TEST_F(MergeTest, BadInputsEachGetAMessageAndLeaveNoOutput) {
     }
     EXPECT_EQ(Read("exists.dv"), Bytes(10, 1));
     EXPECT_EQ(Read("b.dv").size(), Tape().size() * FrameBytes);
+    EXPECT_EQ(Read("p.csv").size(), Tape().size() * FrameBytes);
 }
 
 #ifndef _WIN32
