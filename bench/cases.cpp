@@ -6,6 +6,7 @@
 #include "bench/flushedcopy.h"
 #include "bench/headlesswindow.h"
 #include "bench/measure.h"
+#include "bench/mergecases.h"
 #include "bench/noflushfiles.h"
 #include "bench/references.h"
 #include "bench/splitcases.h"
@@ -233,6 +234,7 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
     MeasureExamineCases(settings, full, rows);
     MeasureCliCases(settings, full, rows);
     MeasureSplitCases(settings, full, rows);
+    MeasureMergeCases(settings, full, rows);
     if (!settings.windowProgram.empty()) {
         MeasureWindow(settings, full, "offscreen", rows);
         if (settings.xvfb) {

@@ -23,7 +23,8 @@ constexpr const char* Program = "reeltune-cli";
 std::string UsageText(const CLI::ParseError& e, CLI::App& app, int argc, char** argv) {
     if (app.get_subcommands().empty()) {
         return argc > 1 && argv[1][0] != '-'
-                   ? std::string("unknown command: ") + argv[1] + " (fix, info, verify, split or merge)"
+                   ? std::string("unknown command: ") + argv[1] +
+                         " (fix, info, verify, split or merge)"
                    : std::string("no command given: fix, info, verify, split or merge (--help)");
     }
     if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
@@ -63,6 +64,7 @@ int Run(int argc, char** argv) {
     AddFixCommand(app, exitCode);
     AddInfoCommand(app, exitCode);
     AddVerifyCommand(app, exitCode);
+    AddMergeCommand(app, exitCode);
     AddSplitCommand(app, exitCode);
     for (CLI::App* command : app.get_subcommands({})) {
         command->group("Commands");

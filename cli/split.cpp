@@ -65,8 +65,6 @@ void AddSplitCommand(CLI::App& app, int& exitCode) {
         ->required()
         ->type_name("FILE...");
     json->excludes(lines);
-    split->footer("Exit status: 0 every file completed, 1 at least one failed or was refused, "
-                  "2 bad usage (nothing was written), 130 stopped by Ctrl+C or SIGTERM.");
     split->callback([options, at, &exitCode] {
         std::string bad;
         ParseReasons(*at, options->at, bad);
