@@ -132,8 +132,13 @@ FixResult FixFile(const FixOptions& options, const std::string& input, const Fix
             r.container = FollowContainer(files, options.inPlace ? input : staged, options);
             r.message = r.container.Problem();
             if (!r.message.empty()) {
+                // A copy that cannot be made whole is no result: it is deleted below. In place
+                // the frames stay done.
                 r.result = FixResult::Result::Failed;
-                r.message = "the frames are done, but " + r.message;
+                r.message = options.inPlace ? "the frames are done, but " + r.message
+                                            : "nothing was written: " + r.message +
+                                                  "; without --follow-container only the "
+                                                  "frames are fixed";
             }
         }
         if (!options.inPlace && r.result == FixResult::Result::Completed &&

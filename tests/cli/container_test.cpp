@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/wait.h>
 
 namespace {
@@ -193,8 +194,11 @@ TEST_F(CliContainerTest, ABrokenBoxTreeIsReportedAndLeftAlone) {
     const CliResult run =
         Cli(fix + "--follow-container -o " + Quoted(dir.file("out.mov")) + " " + Quoted(broken));
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("the container is left alone: "), std::string::npos) << run.err;
-    EXPECT_TRUE(testdv::ReadFile(dir.file("out.mov")) == testdv::ReadFile(dir.file("plain.mov")));
+    // A copy whose container cannot be followed is no result: nothing is left of it.
+    EXPECT_NE(run.err.find("nothing was written: the container is left alone: "), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.mov")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.mov.part")));
     const CliResult info = Cli("info --json " + Quoted(broken));
     EXPECT_EQ(json::parse(info.out)["files"][0]["container"]["status"], "malformed");
     EXPECT_EQ(Cli("fix --follow-container --restore " + Quoted(broken)).code, 2);

@@ -250,7 +250,7 @@ TEST_F(MergeTest, BadInputsEachGetAMessageAndLeaveNoOutput) {
          1,
          "no frame in common with the other passes (0 of 24"},
         {{"merge", "-o", "out.dv", "a.dv", "ntsc.dv"}, 1, "ntsc.dv is 525/60"},
-        {{"merge", "-o", "out.dv", "a.dv", "missing.dv"}, 1, "missing.dv: not a regular file"},
+        {{"merge", "-o", "out.dv", "a.dv", "missing.dv"}, 1, "missing.dv: no such file"},
         {{"merge", "-o", "exists.dv", "a.dv", "b.dv"}, 1, "exists.dv exists (--force"},
         {{"merge", "--force", "-o", "b.dv", "a.dv", "b.dv"}, 1, "the output b.dv is the pass"},
         {{"merge", "--force", "--report", "p.csv", "-o", "out.dv", "a.dv", "p.csv"},
