@@ -95,7 +95,11 @@ void WriteFileText(ReportSink& out, const FileReport& r, const std::vector<TapeW
             outOfStep.Add(w);
         }
         outOfStep.total = warningCount;
-        ListLines(out, "out of step:", outOfStep, WarningText);
+        ListLines(out, "out of step:", outOfStep, [](const TapeWarning& w) {
+            return "bytes " + std::to_string(w.offset) + "-" +
+                   std::to_string(w.offset + w.bytes - 1) + " (" + std::to_string(w.bytes) +
+                   " bytes) passed by to the next whole frame";
+        });
         out.Write("    (read on from the next whole frame each time; a fix stops at such a "
                   "place, --restore salvages every whole frame)\n");
     }
