@@ -113,8 +113,16 @@ void CheckCaptionsFit(Program& p, int dpi) {
 // The window gives the keyboard focus back to `name` once a dialog or a run is over: a key
 // then goes where the user left it.
 void WaitForFocusOn(const Program& p, std::string_view name, std::string_view after) {
-    WaitUntil([&] { return p.Focus() == p.Control(name); },
-              "the focus back on " + std::string(name) + " after " + std::string(after), 10);
+    try {
+        WaitUntil([&] { return p.Focus() == p.Control(name); }, "", 10);
+    } catch (const CheckFailed&) {
+        HWND focus = p.Focus();
+        Check(false, "the focus back on " + std::string(name) + " after " + std::string(after) +
+                         ": it is on " +
+                         (focus == p.Form() ? std::string("the window")
+                          : focus ? "control " + std::to_string(::GetDlgCtrlID(focus))
+                                  : std::string("nothing")));
+    }
 }
 
 // Closes every dialog of the program's, as Cancel does.
@@ -348,12 +356,16 @@ void CopyAvi(Program& p, const CaseFolder& f) {
     CheckEqual(p.Text("ButtonStart"), "нАчать", "Start's caption");
     Check(!::IsWindowVisible(p.Control("ProgressBar1")), "the progress bar hidden at the end");
     CheckSame(f.File("clip_out.avi"), f.File(WindowInputs::ExpectedCopy), "the copy");
-    // Enter starts the next run: its save dialog, whose Cancel leaves the focus on Start.
+    // Enter starts the next run, into a name of its own, and the focus is on Start again.
     WaitForFocusOn(p, "ButtonStart", "the run");
     p.PostKey(p.Focus(), VK_RETURN);
-    Check(IsFileDialog(p.WaitForDialog(10)), "Enter starts the next run");
-    CancelDialogs(p);
-    WaitForFocusOn(p, "ButtonStart", "the save dialog's Cancel");
+    HWND dialog = p.WaitForDialog(10);
+    Check(IsFileDialog(dialog), "Enter starts the next run");
+    const std::wstring second = f.File("second.avi");
+    AnswerFileDialog(dialog, &second);
+    p.WaitUntilDone(Done);
+    CheckSame(second, f.File(WindowInputs::ExpectedCopy), "the second copy");
+    WaitForFocusOn(p, "ButtonStart", "the second run");
 }
 
 const std::string Existing = "a file that was there before";
