@@ -7,7 +7,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-installer=$(ls "$build"/windows/reeltune-*-win64.exe 2>/dev/null | head -n1)
+installer=$(find "$build/windows" -maxdepth 1 -name 'reeltune-*-win64.exe' | head -n1)
 out=$root/docs/screenshot-installer.png
 [ -f "$installer" ] || { echo "no installer in $build/windows: build with the Windows tests on first" >&2; exit 1; }
 
@@ -22,7 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
+display=$(head -n1 "$work/display")
+export DISPLAY=":$display"
 wine wineboot </dev/null >/dev/null 2>&1
 # Without a window manager wine draws the frames itself, with its own fonts.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1

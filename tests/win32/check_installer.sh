@@ -29,7 +29,8 @@ for _ in $(seq 100); do # up to 10 s
     sleep 0.1
 done
 [ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+display=$(head -n1 "$work/display")
+export DISPLAY=":$display"
 # wine's server and its service processes outlive each program: started away from the test's
 # output, they do not keep ctest waiting for it to close. The first start makes the prefix.
 wine wineboot </dev/null >/dev/null 2>&1

@@ -117,11 +117,14 @@ void WaitForFocusOn(const Program& p, std::string_view name, std::string_view af
         WaitUntil([&] { return p.Focus() == p.Control(name); }, "", 10);
     } catch (const CheckFailed&) {
         HWND focus = p.Focus();
+        std::string where = "nothing";
+        if (focus == p.Form()) {
+            where = "the window";
+        } else if (focus) {
+            where = "control " + std::to_string(::GetDlgCtrlID(focus));
+        }
         Check(false, "the focus back on " + std::string(name) + " after " + std::string(after) +
-                         ": it is on " +
-                         (focus == p.Form() ? std::string("the window")
-                          : focus ? "control " + std::to_string(::GetDlgCtrlID(focus))
-                                  : std::string("nothing")));
+                         ": it is on " + where);
     }
 }
 
