@@ -49,11 +49,16 @@ window_of() {
     win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n1) || true
     if [ -n "$win" ]; then
         xprop -id "$win" WM_CLASS
-        if xprop -id "$win" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = '; then
-            echo "icon=$(xprop -id "$win" _NET_WM_ICON | md5sum | cut -c1-32)"
-        else
-            echo "icon=none"
-        fi
+        # The icon may follow the window's mapping by a moment.
+        local icon=none
+        for _ in $(seq 50); do
+            if xprop -id "$win" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = '; then
+                icon=$(xprop -id "$win" _NET_WM_ICON | md5sum | cut -c1-32)
+                break
+            fi
+            sleep 0.1
+        done
+        echo "icon=$icon"
         xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left \([XY]\): *\(.*\)/\1=\2/p'
     fi
     kill "$pid" 2>/dev/null || true
