@@ -1,9 +1,11 @@
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/damagereport.h"
 #include "cli/examinereport.h"
 #include "cli/examinetext.h"
 #include "cli/infocontainer.h"
 #include "cli/infojson.h"
+#include "run/stopsignals.h"
 #include "run/systemfileservices.h"
 
 #include <CLI/CLI.hpp>
@@ -189,7 +191,11 @@ int RunInfo(const InfoOptions& o) {
             ++summary.failed;
             std::fprintf(stderr, "reeltune-cli info: %s: %s\n", name.c_str(), report.error.c_str());
         }
-        std::fflush(stdout);
+        // A reader gone (| head) stops the batch with 141: nothing more would reach it.
+        WriteOut(stdout, {});
+        if (StopRequested()) {
+            return ExitOutputClosed;
+        }
     }
     summary.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -4,11 +4,14 @@
 #include "cli/jsonout.h"
 #include "cli/mergereport.h"
 #include "cli/mergerun.h"
+#include "run/filenames.h"
 #include "run/stopsignals.h"
 #include "run/systemfileservices.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -50,7 +53,7 @@ int RunMergeCommand(const MergeOptions& o) {
     if (!o.report.empty()) {
         report.emplace(files, o.report, o.force);
     }
-    console.StartFile(o.output, 1, 1);
+    console.StartFile(o.output, 1, 1, "output");
     const MergeResult r = RunMerge(o, files, console, report ? &*report : nullptr);
     console.EndFile();
 
@@ -67,6 +70,11 @@ int RunMergeCommand(const MergeOptions& o) {
         std::string text = SummaryText(r.summary);
         text.pop_back();
         console.Note(text);
+        std::string recapture = RecaptureText(r.summary);
+        if (!recapture.empty()) {
+            recapture.pop_back();
+            console.Warning(recapture);
+        }
         console.Note("completed: " + o.output);
     } else {
         console.Failure("reeltune-cli merge: " + r.message);
@@ -107,12 +115,11 @@ void AddMergeCommand(CLI::App& app, int& exitCode) {
         ->type_name("FILE.csv|FILE.json")
         ->check(CLI::Validator(
             [](std::string& name) {
-                const auto ends = [&](std::string_view e) {
-                    return name.size() >= e.size() &&
-                           name.compare(name.size() - e.size(), e.size(), e) == 0;
-                };
-                return ends(".csv") || ends(".json") ? std::string()
-                                                     : name + " ends neither in .csv nor .json";
+                std::string ext = ExtractFileExt(name);
+                std::transform(ext.begin(), ext.end(), ext.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                return ext == ".csv" || ext == ".json" ? std::string()
+                                                       : name + " ends neither in .csv nor .json";
             },
             "", "report"));
     merge->add_flag("--force", o->force, "Replace an existing output (never a pass)");

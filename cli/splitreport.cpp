@@ -116,7 +116,7 @@ void SplitReport::Add(const SplitResult& r) {
             console_.Note(line);
         }
     }
-    std::fflush(stdout);
+    WriteOut(stdout, {}); // a reader gone stops the batch with 141
     const std::string line = r.input + ": " + std::to_string(r.parts.size()) + " parts, " +
                              std::to_string(r.frames) + " frames, " +
                              std::to_string(r.skippedBytes) + " bytes in no part, " +
@@ -124,19 +124,19 @@ void SplitReport::Add(const SplitResult& r) {
     if (r.result == SplitResult::Result::Completed) {
         console_.Note(line);
         ++summary_.completed;
+        summary_.frames += r.frames;
+        summary_.bytes += r.bytes;
     } else {
         console_.Failure(line);
         ++(r.result == SplitResult::Result::Cancelled ? summary_.cancelled : summary_.failed);
     }
-    summary_.frames += r.frames;
-    summary_.bytes += r.bytes;
     summary_.seconds += r.seconds;
     const ordered_json file = SplitFileJson(r, options_.dryRun);
     if (options_.jsonLines) {
         std::printf("%s\n", JsonLine("split", file)
                                 .dump(-1, ' ', false, ordered_json::error_handler_t::replace)
                                 .c_str());
-        std::fflush(stdout);
+        WriteOut(stdout, {});
     } else if (options_.json) {
         files_.push_back(file);
     }

@@ -31,7 +31,7 @@ struct HeldFrame {
 };
 
 SplitResult SplitOne(const SplitOptions& options, const std::string& input, FileServices& files,
-                     SplitBuffers& buffers, bool& stopped) {
+                     SplitBuffers& buffers, Console& console, bool& stopped) {
     SplitResult r;
     r.input = input;
     std::string problem;
@@ -54,6 +54,7 @@ SplitResult SplitOne(const SplitOptions& options, const std::string& input, File
             return false;
         }
         r.bytes = step.position + step.covered;
+        console.Step(r.bytes, size, r.frames);
         // A raw file's 144000 bytes that fail the frame test, or a searched window's
         // beginnings of frames that are not whole.
         const int broken =
@@ -118,12 +119,15 @@ int RunSplit(const SplitOptions& options) {
         return ExitUsage;
     }
     InstallStopSignals();
-    Console console(options.quiet, false);
+    Console console(options.quiet, options.progressLines);
     SystemFileServices files;
     SplitBuffers buffers;
     SplitReport report(options, console);
     bool stopped = false;
+    const int count = static_cast<int>(options.inputs.size());
+    int index = 0;
     for (const std::string& input : options.inputs) {
+        ++index;
         SplitResult r;
         if (stopped || StopRequested()) {
             stopped = true;
@@ -131,7 +135,9 @@ int RunSplit(const SplitOptions& options) {
             r.result = SplitResult::Result::Cancelled;
             r.message = "not started: stopped";
         } else {
-            r = SplitOne(options, input, files, buffers, stopped);
+            console.StartFile(input, index, count);
+            r = SplitOne(options, input, files, buffers, console, stopped);
+            console.EndFile();
         }
         report.Add(r);
     }

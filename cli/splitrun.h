@@ -20,6 +20,7 @@ struct SplitOptions {
     bool json = false;
     bool jsonLines = false;
     bool quiet = false;
+    bool progressLines = false; // key=value progress lines on stderr, for a wrapper
 };
 
 // One part: a run of the input's whole frames, copied byte for byte into a raw DV file.
