@@ -13,6 +13,7 @@
 #define REELTUNE_ISATTY _isatty
 #define REELTUNE_FILENO _fileno
 #else
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #define REELTUNE_ISATTY isatty
@@ -88,6 +89,18 @@ std::string Shortened(const std::string& name, std::size_t width) {
            name.substr(ByteOfCharacter(name, length - tail));
 }
 
+// Whether the pipe or socket `stream` writes to has lost its reader: the error of a write
+// that failed earlier (its errno long gone) is then a closed output, not a full disk.
+bool ReaderGone(std::FILE* stream) {
+#ifdef _WIN32
+    (void)stream;
+    return false;
+#else
+    pollfd out{REELTUNE_FILENO(stream), POLLOUT, 0};
+    return ::poll(&out, 1, 0) == 1 && (out.revents & (POLLERR | POLLHUP)) != 0;
+#endif
+}
+
 } // namespace
 
 std::string Printable(std::string_view name) {
@@ -118,10 +131,11 @@ bool WriteOut(std::FILE* stream, std::string_view text) {
         return false;
     }
     errno = 0;
-    const bool written =
-        std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
+    // An error flag left by a write elsewhere (a printf of a report) counts as this one's.
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+                         std::fflush(stream) == 0 && std::ferror(stream) == 0;
     if (!written) {
-        if (errno == EPIPE
+        if (errno == EPIPE || ReaderGone(stream)
 #ifdef _WIN32
             || errno == EINVAL // a closed pipe, as the Windows C library reports it
 #endif

@@ -53,7 +53,7 @@ TEST_F(CommandLineTest, FilesFromReadsUtf8AndUtf16ByTheirBomAndRefusesTheRest) {
         {"cp866", "a.dv\r\n\xA1.dv\r\n", "list.txt: line 2 is not UTF-8"},
         {"overlong UTF-8", "a.dv\n\xC0\xAE.dv\n", "list.txt: line 2 is not UTF-8"},
         {"UTF-16LE without BOM", Utf16LeList.substr(2), "list.txt: line 1 holds a NUL"},
-        {"UTF-16LE cut short", Utf16LeList.substr(0, 25), "list.txt: line 3 is not UTF-16"},
+        {"UTF-16LE cut short", Utf16LeList.substr(0, 25), "list.txt: line 2 is not UTF-16"},
         {"UTF-16LE lone surrogate", std::string("\xFF\xFE\x00\xD8", 4) + std::string("\n\0", 2),
          "list.txt: line 1 is not UTF-16"},
     };
@@ -151,12 +151,12 @@ TEST_F(CommandLineTest, FailuresNameTheSystemsReason) {
     }
     std::filesystem::create_directory(PathOf(Path("taken_out.dv")));
     std::filesystem::create_directory(PathOf(Path("m.dv")));
-    std::filesystem::create_directory(PathOf(Path("clip_001_unknown_unknown.dv")));
+    std::filesystem::create_directory(PathOf(Path("clip_001_1970-01-01_000000.dv")));
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"merge", "--force", "-o", "m.dv", "clip.dv", "clip.dv"},
          "refused: m.dv is a folder, which cannot be replaced by a file"},
         {{"split", "--force", "clip.dv"},
-         "refused: clip_001_unknown_unknown.dv is a folder, which cannot be replaced by a file"},
+         "refused: clip_001_1970-01-01_000000.dv is a folder, which cannot be replaced by a file"},
         {{"fix", "--force", "-o", "taken_out.dv", "clip.dv"},
          "cannot create taken_out.dv: Is a directory"},
     };
@@ -166,8 +166,8 @@ TEST_F(CommandLineTest, FailuresNameTheSystemsReason) {
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
     }
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"clip.dv", "clip_001_unknown_unknown.dv", "m.dv",
-                                                   "taken_out.dv"}));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"clip.dv", "clip_001_1970-01-01_000000.dv",
+                                                   "m.dv", "taken_out.dv"}));
 }
 
 #ifndef _WIN32
