@@ -77,9 +77,7 @@ FixPlanner::FixPlanner(const FixOptions& options, FileServices& files)
         }
     }
     for (const BatchInput& input : options.batch) {
-        if (outputOf_.count(Place(input.name)) == 0) {
-            inputs_.insert(Place(input.name));
-        }
+        inputs_.insert(Place(input.name));
     }
 }
 
@@ -89,7 +87,10 @@ std::string FixPlanner::OutputRefusal(const std::string& input, const std::strin
     if (claimed_.count(place) != 0) {
         return "refused: " + output + " is written by an earlier file of this run";
     }
-    if (place != Place(input) && inputs_.count(place) != 0) {
+    // A name of the batch is never replaced, --force or not; with --skip-existing it is
+    // this input's output, there already.
+    if (place != Place(input) && inputs_.count(place) != 0 &&
+        !(options_.skipExisting && files_.FileExists(output))) {
         return "refused: the output " + output + " is another input of this run";
     }
     if (!files_.NameTaken(output)) {

@@ -22,7 +22,8 @@ struct FixPlan {
 // is another input: the later one is refused, with or without --force. A name of the batch that
 // is the output this invocation writes for another of its inputs (A_out.dv beside A.dv, found
 // again by a folder walk when a batch is run a second time) is that input's output, skipped,
-// never fixed into A_out_out.dv.
+// never fixed into A_out_out.dv; it is not replaced either: the input is refused, or with
+// --skip-existing skipped as done.
 class FixPlanner {
 public:
     FixPlanner(const FixOptions& options, FileServices& files);
