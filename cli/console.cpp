@@ -1,6 +1,5 @@
 #include "cli/console.h"
 
-#include "run/filenames.h"
 #include "run/stopsignals.h"
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #define REELTUNE_ISATTY _isatty
 #define REELTUNE_FILENO _fileno
 #else
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #define REELTUNE_ISATTY isatty
@@ -27,6 +27,8 @@ constexpr double BytesPerMegabyte = 1e6;
 
 constexpr int SigPipe = 13;        // POSIX's number, also on Windows
 constexpr int DefaultColumns = 80; // a terminal that does not tell its width
+// Columns a file's name keeps on the terminal line before the figures give up words.
+constexpr std::size_t ShortestName = 12;
 
 bool StderrIsTerminal() {
     return REELTUNE_ISATTY(REELTUNE_FILENO(stderr)) != 0;
@@ -87,6 +89,18 @@ std::string Shortened(const std::string& name, std::size_t width) {
            name.substr(ByteOfCharacter(name, length - tail));
 }
 
+// Whether the pipe or socket `stream` writes to has lost its reader: the error of a write
+// that failed earlier (its errno long gone) is then a closed output, not a full disk.
+bool ReaderGone(std::FILE* stream) {
+#ifdef _WIN32
+    (void)stream;
+    return false;
+#else
+    pollfd out{REELTUNE_FILENO(stream), POLLOUT, 0};
+    return ::poll(&out, 1, 0) == 1 && (out.revents & (POLLERR | POLLHUP)) != 0;
+#endif
+}
+
 } // namespace
 
 std::string Printable(std::string_view name) {
@@ -117,10 +131,11 @@ bool WriteOut(std::FILE* stream, std::string_view text) {
         return false;
     }
     errno = 0;
-    const bool written =
-        std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
+    // An error flag left by a write elsewhere (a printf of a report) counts as this one's.
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+                         std::fflush(stream) == 0 && std::ferror(stream) == 0;
     if (!written) {
-        if (errno == EPIPE
+        if (errno == EPIPE || ReaderGone(stream)
 #ifdef _WIN32
             || errno == EINVAL // a closed pipe, as the Windows C library reports it
 #endif
@@ -159,8 +174,9 @@ void Console::Warning(std::string_view text) {
     Print(text);
 }
 
-void Console::StartFile(const std::string& name, int index, int count) {
+void Console::StartFile(const std::string& name, int index, int count, std::string_view key) {
     name_ = Printable(name);
+    key_ = key;
     index_ = index;
     count_ = count;
     start_ = Clock::now();
@@ -196,11 +212,11 @@ void Console::Draw(std::int64_t position, std::int64_t size, std::int64_t frames
     if (progress_ == Progress::Lines) {
         std::snprintf(line, sizeof line,
                       "progress file=%d/%d percent=%d frames=%lld bytes=%lld size=%lld "
-                      "mbps=%.1f left=%lld input=",
+                      "mbps=%.1f left=%lld ",
                       index_, count_, percent, static_cast<long long>(frames),
                       static_cast<long long>(position), static_cast<long long>(size),
                       megabytesPerSecond, secondsLeft);
-        WriteOut(stderr, line + name_ + "\n");
+        WriteOut(stderr, line + key_ + "=" + name_ + "\n");
         return;
     }
     char left[32] = "--:--";
@@ -209,13 +225,31 @@ void Console::Draw(std::int64_t position, std::int64_t size, std::int64_t frames
     }
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "[%d/%d] ", index_, count_);
-    std::snprintf(line, sizeof line, "  %3d%%  %lld frames  %.1f MB/s  %s left", percent,
-                  static_cast<long long>(frames), megabytesPerSecond, left);
+    // The figures from the fullest to the barest: a narrow terminal first shortens the name,
+    // then gives up words, but never the percentage and the frame count.
+    const auto frameCount = static_cast<long long>(frames);
+    char figures[4][160];
+    std::snprintf(figures[0], sizeof figures[0], "  %3d%%  %lld frames  %.1f MB/s  %s left",
+                  percent, frameCount, megabytesPerSecond, left);
+    std::snprintf(figures[1], sizeof figures[1], "  %3d%%  %lld frames  %s left", percent,
+                  frameCount, left);
+    std::snprintf(figures[2], sizeof figures[2], "  %3d%%  %lld frames", percent, frameCount);
+    std::snprintf(figures[3], sizeof figures[3], "%d%% %lld", percent, frameCount);
     // One column short of the width: a terminal wraps a line that fills its last column.
     const std::size_t width = static_cast<std::size_t>(std::max(TerminalColumns() - 1, 1));
-    const std::size_t fixed = Columns(prefix) + Columns(line);
-    std::string text = fixed < width ? prefix + Shortened(name_, width - fixed) + line
-                                     : Shortened(prefix + ExtractFileName(name_) + line, width);
+    const std::size_t name = std::min(Columns(name_), ShortestName);
+    std::string text = figures[3];
+    for (const char* shown : figures) {
+        const std::size_t fixed = Columns(prefix) + Columns(shown);
+        if (fixed + name <= width) {
+            text = prefix + Shortened(name_, width - fixed) + shown;
+            break;
+        }
+        if (shown == figures[2] && Columns(shown) <= width) {
+            text = shown + 2; // the figures alone, without their indent
+            break;
+        }
+    }
     const std::size_t drawn = Columns(text);
     // Spaces over what a longer line before left on screen.
     text.append(lineLength_ > drawn ? lineLength_ - drawn : 0, ' ');
@@ -242,7 +276,7 @@ void Console::EndFile() {
     ClearLine();
     if (progress_ == Progress::Lines) {
         char line[64];
-        std::snprintf(line, sizeof line, "progress=end file=%d/%d input=", index_, count_);
-        WriteOut(stderr, line + name_ + "\n");
+        std::snprintf(line, sizeof line, "progress=end file=%d/%d ", index_, count_);
+        WriteOut(stderr, line + key_ + "=" + name_ + "\n");
     }
 }

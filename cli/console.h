@@ -31,8 +31,9 @@ public:
     // A line that -q does not hide, though the file completed: something the user must know.
     void Warning(std::string_view text);
 
-    // The progress of file `index` (from 1) of `count`.
-    void StartFile(const std::string& name, int index, int count);
+    // The progress of file `index` (from 1) of `count`; `key` names the file on the key=value
+    // lines: the input read, or the output a merge writes from several.
+    void StartFile(const std::string& name, int index, int count, std::string_view key = "input");
     void Step(std::int64_t position, std::int64_t size, std::int64_t frames);
     // Removes the terminal line before the file's own line is printed; with --progress, a
     // `progress=end` line tells a wrapper that the file is over.
@@ -50,6 +51,7 @@ private:
     bool quiet_;
     Progress progress_;
     std::string name_;
+    std::string key_;
     int index_ = 0;
     int count_ = 0;
     Clock::time_point start_;

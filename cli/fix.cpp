@@ -1,12 +1,10 @@
 #include "cli/commands.h"
 #include "cli/fixoptions.h"
 #include "cli/fixrun.h"
+#include "cli/optioncheck.h"
 
 #include <CLI/CLI.hpp>
 
-#include "cli/utf8path.h"
-
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -35,16 +33,6 @@ const CLI::Validator BadFramesNames(
                    : text + " is not stop, patch or copy";
     },
     "", "bad-frames");
-
-// A folder of any name: through the wide names on Windows, where the narrow ones would miss
-// every folder outside the ANSI code page.
-const CLI::Validator ExistingFolder(
-    [](std::string& text) {
-        std::error_code error;
-        return std::filesystem::is_directory(PathOf(text), error) ? std::string()
-                                                                  : text + " is not a folder";
-    },
-    "", "folder");
 
 BadFrames BadFramesOf(const std::string& text) {
     return text == "patch" ? BadFrames::Patch : text == "copy" ? BadFrames::Copy : BadFrames::Stop;
@@ -92,7 +80,7 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
         fix->add_option("--output-dir", options->outputDir,
                         "Put the outputs, under their default names, in this folder")
             ->type_name("DIR")
-            ->check(ExistingFolder);
+            ->check(ExistingFolder());
     CLI::Option* force = fix->add_flag(
         "--force", options->force,
         "Replace an output that exists, once the new one is complete (never an input)");

@@ -14,26 +14,37 @@ constexpr std::string_view InputOpenFailed = "Не удалось открыть
 // Temporary names tried for a result before it takes its output's name.
 constexpr int MaxStagingNames = 1000;
 
-// The run's outcome told in the terms of the command line, naming the file concerned.
+// ": Read-only file system": the system's reason for the latest failure, where it gave one.
+std::string Reason(const FileServices& files) {
+    const std::string reason = files.LastFailure();
+    return reason.empty() ? std::string() : ": " + reason;
+}
+
+// The run's outcome told in the terms of the command line, naming the file concerned and the
+// system's reason.
 std::string FailureText(const RunOutcome& outcome, const FixOptions& options,
-                        const std::string& input, const std::string& output) {
+                        const std::string& input, const std::string& output,
+                        const FileServices& files) {
     using Result = RunOutcome::Result;
+    const std::string reason = Reason(files);
     switch (outcome.result) {
     case Result::NotRun:
         return InputProblem(input);
     case Result::OpenFailed:
         if (outcome.message == InputOpenFailed) {
-            return options.inPlace ? "cannot open " + input + " for writing"
-                                   : "cannot open " + input;
+            return (options.inPlace ? "cannot open " + input + " for writing"
+                                    : "cannot open " + input) +
+                   reason;
         }
-        return CreateProblem(output);
+        return reason.empty() ? CreateProblem(output) : "cannot create " + output + reason;
     case Result::ReadFailed:
-        return "cannot read " + input +
+        return "cannot read " + input + reason +
                (options.inPlace ? "; the frames done so far stay changed"
                                 : "; " + output + " was deleted");
     case Result::WriteFailed:
-        return "cannot write " + (options.inPlace ? input + "; the frames done so far stay changed"
-                                                  : output + "; it was deleted");
+        return "cannot write " + (options.inPlace
+                                      ? input + reason + "; the frames done so far stay changed"
+                                      : output + reason + "; it was deleted");
     case Result::Completed:
     case Result::Cancelled:
         break;
@@ -159,7 +170,7 @@ FixResult FixFile(const FixOptions& options, const std::string& input, const Fix
         if (!options.inPlace) {
             files.DeleteFile(staged); // a failed read keeps what it wrote: no result here
         }
-        r.message = FailureText(outcome, options, input, plan.output);
+        r.message = FailureText(outcome, options, input, plan.output, files);
     }
     return r;
 }

@@ -3,6 +3,7 @@
 #include "cli/utf8path.h"
 #include "engine/dvlayout.h"
 #include "engine/framerecognition.h"
+#include "run/filekind.h"
 #include "run/filenames.h"
 
 #include <array>
@@ -21,15 +22,11 @@ std::string Place(const std::string& name) {
 } // namespace
 
 std::string InputProblem(const std::string& input) {
-    std::error_code error;
-    const auto status = std::filesystem::status(PathOf(input), error);
-    if (!std::filesystem::exists(status)) {
+    const std::string kind = NotAFileKind(input);
+    if (kind == "nothing") {
         return "no such file";
     }
-    if (std::filesystem::is_directory(status)) {
-        return "a folder, not a file";
-    }
-    return "not a regular file (a pipe or a device)";
+    return kind == "not a regular file" ? kind : kind + ", not a file";
 }
 
 std::string CreateProblem(const std::string& output) {
@@ -71,6 +68,14 @@ bool StartsWithNtscFrame(FileServices& files, const std::string& input) {
 
 FixPlanner::FixPlanner(const FixOptions& options, FileServices& files)
     : options_(options), files_(files) {
+    if (!options.inPlace) {
+        for (const BatchInput& input : options.batch) {
+            const std::string output = Place(OutputNameFor(options, input.name));
+            if (input.problem.empty() && output != Place(input.name)) {
+                outputOf_.emplace(output, input.name);
+            }
+        }
+    }
     for (const BatchInput& input : options.batch) {
         inputs_.insert(Place(input.name));
     }
@@ -82,7 +87,10 @@ std::string FixPlanner::OutputRefusal(const std::string& input, const std::strin
     if (claimed_.count(place) != 0) {
         return "refused: " + output + " is written by an earlier file of this run";
     }
-    if (place != Place(input) && inputs_.count(place) != 0) {
+    // A name of the batch is never replaced, --force or not; with --skip-existing it is
+    // this input's output, there already.
+    if (place != Place(input) && inputs_.count(place) != 0 &&
+        !(options_.skipExisting && files_.FileExists(output))) {
         return "refused: the output " + output + " is another input of this run";
     }
     if (!files_.NameTaken(output)) {
@@ -108,6 +116,13 @@ std::string FixPlanner::OutputRefusal(const std::string& input, const std::strin
 FixPlan FixPlanner::Plan(const std::string& input) {
     FixPlan plan;
     plan.output = options_.inPlace ? input : OutputNameFor(options_, input);
+    const auto writer = outputOf_.find(Place(input));
+    if (writer != outputOf_.end()) {
+        plan.action = FixPlan::Action::Skip;
+        plan.output = input; // it is an output itself: nothing is written for it
+        plan.message = "the output of " + writer->second + ", not an input";
+        return plan;
+    }
     if (!files_.FileExists(input)) {
         plan.message = InputProblem(input);
         return plan;

@@ -3,6 +3,7 @@
 #include "cli/fixoptions.h"
 #include "run/fileservices.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,7 +19,11 @@ struct FixPlan {
 };
 
 // Plans the inputs of one invocation in order. No two of them write one output, and no output
-// is another input: the later one is refused, with or without --force.
+// is another input: the later one is refused, with or without --force. A name of the batch that
+// is the output this invocation writes for another of its inputs (A_out.dv beside A.dv, found
+// again by a folder walk when a batch is run a second time) is that input's output, skipped,
+// never fixed into A_out_out.dv; it is not replaced either: the input is refused, or with
+// --skip-existing skipped as done.
 class FixPlanner {
 public:
     FixPlanner(const FixOptions& options, FileServices& files);
@@ -30,8 +35,9 @@ private:
 
     const FixOptions& options_;
     FileServices& files_;
-    std::multiset<std::string> inputs_; // every input's place, as a path without . and ..
-    std::set<std::string> claimed_;     // the places already written to by this invocation
+    std::multiset<std::string> inputs_;           // every input's place, as a path without . and ..
+    std::map<std::string, std::string> outputOf_; // an output's place -> the input writing it
+    std::set<std::string> claimed_; // the places already written to by this invocation
 };
 
 // Why a name that FileServices does not take as a regular file cannot be an input.

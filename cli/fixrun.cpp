@@ -41,8 +41,10 @@ void Count(BatchSummary& summary, const FixResult& r) {
         ++summary.completed;
         break;
     case FixResult::Result::Skipped:
-    case FixResult::Result::Planned:
         ++summary.skipped;
+        break;
+    case FixResult::Result::Planned:
+        ++summary.planned;
         break;
     case FixResult::Result::Cancelled:
         ++summary.cancelled;
@@ -51,8 +53,10 @@ void Count(BatchSummary& summary, const FixResult& r) {
         ++summary.failed;
         break;
     }
-    summary.frames += r.frames;
-    summary.bytes += r.bytes;
+    if (r.result == FixResult::Result::Completed) {
+        summary.frames += r.frames;
+        summary.bytes += r.bytes;
+    }
     summary.seconds += r.seconds;
 }
 
@@ -65,6 +69,7 @@ int RunFix(const FixOptions& options) {
     FixPlanner planner(options, files);
     nlohmann::ordered_json documentFiles = nlohmann::ordered_json::array();
     BatchSummary summary;
+    summary.dryRun = options.dryRun;
     const int count = static_cast<int>(options.batch.size());
     bool stop = false;
     for (int i = 0; i < count; ++i) {

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/streamsink.h"
+#include "run/stopsignals.h"
 #include "run/systemfileservices.h"
 #include "tape/examine/examinefile.h"
 #include "tape/report/infojson.h"
@@ -69,7 +71,11 @@ int RunInfo(const InfoOptions& o) {
             ++summary.failed;
             std::fprintf(stderr, "reeltune-cli info: %s: %s\n", name.c_str(), report.error.c_str());
         }
-        std::fflush(stdout);
+        // A reader gone (| head) stops the batch with 141: nothing more would reach it.
+        WriteOut(stdout, {});
+        if (StopRequested()) {
+            return ExitOutputClosed;
+        }
     }
     summary.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

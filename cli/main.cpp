@@ -1,10 +1,12 @@
 #include "cli/commands.h"
+#include "cli/completion.h"
 #include "cli/helpformat.h"
 #include "run/stopsignals.h"
 
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -71,6 +73,10 @@ int Run(int argc, char** argv) {
         command->set_help_flag("-h,--help", "Show this help and the exit codes");
     }
     app.footer(std::string(Program) + " COMMAND --help describes each command.");
+    if (argc >= 2 && std::string(argv[1]) == CompletionWordsArgument) {
+        std::cout << CompletionWords(app, argc >= 3 ? argv[2] : "");
+        return ExitOk;
+    }
     // `/?` as Windows programs take it: help, as -h.
     std::vector<char*> args(argv, argv + argc);
     for (char*& arg : args) {
@@ -91,6 +97,11 @@ int Run(int argc, char** argv) {
         // One line naming the problem; --help is there for the rest.
         std::cerr << Program << ": " << UsageText(e, app, argc, args.data()) << '\n';
         return ExitUsage;
+    } catch (const std::exception& e) {
+        // A filesystem error or a failed allocation where no message was planned: named and
+        // counted as a failure, never the C++ runtime's abort (3, no exit code of this program).
+        std::cerr << Program << ": " << e.what() << '\n';
+        return StoppedExitCode(ExitFailed);
     }
     return StoppedExitCode(exitCode);
 }
@@ -123,7 +134,25 @@ int StoppedExitCode(int exitCode) {
 
 #ifdef _WIN32
 // The arguments as UTF-16 from the system, turned into the UTF-8 the program's names are in.
+// The console's code page as it was, set back however the program ends: cmd.exe keeps the one
+// a program leaves, and the next program's output would come out in UTF-8.
+UINT savedCodePage = 0;
+
+void RestoreCodePage() {
+    if (savedCodePage != 0) {
+        ::SetConsoleOutputCP(savedCodePage);
+    }
+}
+
+BOOL WINAPI RestoreCodePageOnStop(DWORD) {
+    RestoreCodePage();
+    return FALSE; // the stop handlers go on as before
+}
+
 int wmain(int argc, wchar_t** wideArgv) {
+    savedCodePage = ::GetConsoleOutputCP();
+    std::atexit(RestoreCodePage);
+    ::SetConsoleCtrlHandler(RestoreCodePageOnStop, TRUE);
     ::SetConsoleOutputCP(CP_UTF8);
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) {

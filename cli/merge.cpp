@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/jsonout.h"
+#include "run/filenames.h"
 #include "run/stopsignals.h"
 #include "run/systemfileservices.h"
 #include "tape/merge/mergerun.h"
@@ -10,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -59,7 +62,7 @@ int RunMergeCommand(const MergeOptions& o) {
     if (!o.report.empty()) {
         report.emplace(files, o.report, o.force);
     }
-    console.StartFile(o.output, 1, 1);
+    console.StartFile(o.output, 1, 1, "output");
     TapeContext context;
     context.stopRequested = StopRequested;
     if (console.progress() != Console::Progress::None) {
@@ -86,6 +89,11 @@ int RunMergeCommand(const MergeOptions& o) {
         std::string text = SummaryText(r.summary);
         text.pop_back();
         console.Note(text);
+        std::string recapture = RecaptureText(r.summary);
+        if (!recapture.empty()) {
+            recapture.pop_back();
+            console.Warning(recapture);
+        }
         console.Note("completed: " + o.output);
     } else {
         console.Failure("reeltune-cli merge: " + r.message);
@@ -126,12 +134,11 @@ void AddMergeCommand(CLI::App& app, int& exitCode) {
         ->type_name("FILE.csv|FILE.json")
         ->check(CLI::Validator(
             [](std::string& name) {
-                const auto ends = [&](std::string_view e) {
-                    return name.size() >= e.size() &&
-                           name.compare(name.size() - e.size(), e.size(), e) == 0;
-                };
-                return ends(".csv") || ends(".json") ? std::string()
-                                                     : name + " ends neither in .csv nor .json";
+                std::string ext = ExtractFileExt(name);
+                std::transform(ext.begin(), ext.end(), ext.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                return ext == ".csv" || ext == ".json" ? std::string()
+                                                       : name + " ends neither in .csv nor .json";
             },
             "", "report"));
     merge->add_flag("--force", o->force, "Replace an existing output (never a pass)");

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/optioncheck.h"
 #include "cli/splitrun.h"
 
 #include <CLI/CLI.hpp>
@@ -34,12 +35,12 @@ void AddSplitCommand(CLI::App& app, int& exitCode) {
                      "A recording date and time more than this many seconds on from the frame "
                      "before starts a part (any step back does)")
         ->type_name("SECONDS")
-        ->check(CLI::NonNegativeNumber.description(""));
+        ->check(WholeNumberFrom(0));
     split
         ->add_option("--min-frames", options->minFrames,
                      "A part shorter than this goes on the end of the one before")
         ->type_name("N")
-        ->check(CLI::PositiveNumber.description(""));
+        ->check(WholeNumberFrom(1));
     split
         ->add_option("--name", options->pattern,
                      "The parts' names: {name} the input's name without extension, {n} the "
@@ -52,7 +53,7 @@ void AddSplitCommand(CLI::App& app, int& exitCode) {
         ->add_option("--output-dir", options->outputDir,
                      "Put the parts in this folder; default: beside the input")
         ->type_name("DIR")
-        ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
+        ->check(ExistingFolder());
     split->add_flag("--force", options->force, "Replace existing parts (never the input)");
     split->add_flag("-n,--dry-run", options->dryRun,
                     "Print the parts (a table on stdout) and write nothing");
@@ -60,7 +61,10 @@ void AddSplitCommand(CLI::App& app, int& exitCode) {
         split->add_flag("--json", options->json, "Print a JSON report of every file on stdout");
     CLI::Option* lines = split->add_flag("--json-lines", options->jsonLines,
                                          "Print each file's JSON report as one line as it ends");
-    split->add_flag("-q,--quiet", options->quiet, "Print only failures");
+    CLI::Option* progress = split->add_flag(
+        "--progress", options->progressLines,
+        "Print progress as key=value lines on stderr, for a program that runs this one");
+    split->add_flag("-q,--quiet", options->quiet, "Print only failures")->excludes(progress);
     split->add_option("FILE", options->inputs, "The captures: raw DV (.dv, .dif), DV AVI, MOV...")
         ->required()
         ->type_name("FILE...");

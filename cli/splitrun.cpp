@@ -34,7 +34,7 @@ public:
                 console_.Note(SplitPartLine(p));
             }
         }
-        std::fflush(stdout);
+        WriteOut(stdout, {}); // a reader gone stops the batch with 141
         for (const TapeWarning& warning : r.warnings) {
             console_.Warning(Printable(r.input) + ": warning: " + WarningText(warning));
         }
@@ -42,12 +42,12 @@ public:
         if (r.result == TapeResult::Completed) {
             console_.Note(line);
             ++summary_.completed;
+            summary_.frames += r.frames;
+            summary_.bytes += r.bytes;
         } else {
             console_.Failure(line);
             ++(r.result == TapeResult::Cancelled ? summary_.cancelled : summary_.failed);
         }
-        summary_.frames += r.frames;
-        summary_.bytes += r.bytes;
         summary_.seconds += r.seconds;
         const nlohmann::ordered_json file = SplitFileJson(r, options_.dryRun);
         if (options_.jsonLines) {
@@ -87,14 +87,22 @@ int RunSplit(const SplitOptions& options) {
         return ExitUsage;
     }
     InstallStopSignals();
-    Console console(options.quiet, false);
+    Console console(options.quiet, options.progressLines);
     SystemFileServices files;
     SplitBuffers buffers;
     SplitOutput report(options, console);
     TapeContext context;
     context.stopRequested = StopRequested;
+    if (console.progress() != Console::Progress::None) {
+        context.progress = [&console](const TapeProgress& p) {
+            console.Step(p.position, p.size, p.frames);
+        };
+    }
     bool stopped = false;
+    const int count = static_cast<int>(options.inputs.size());
+    int index = 0;
     for (const std::string& input : options.inputs) {
+        ++index;
         SplitResult r;
         if (stopped || StopRequested()) {
             stopped = true;
@@ -102,7 +110,9 @@ int RunSplit(const SplitOptions& options) {
             r.result = TapeResult::Cancelled;
             r.message = "not started: stopped";
         } else {
+            console.StartFile(input, index, count);
             r = SplitFile({input, options}, files, buffers, context);
+            console.EndFile();
             stopped = r.result == TapeResult::Cancelled;
         }
         report.Add(r);

@@ -12,6 +12,7 @@ struct SplitOptions : SplitSettings {
     bool json = false;
     bool jsonLines = false;
     bool quiet = false;
+    bool progressLines = false; // key=value progress lines on stderr, for a wrapper
 };
 
 // Splits every input in turn and reports each; returns the exit code.

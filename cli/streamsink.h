@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/console.h"
 #include "tape/report/sink.h"
 
 #include <cstdio>
@@ -11,7 +12,8 @@ public:
     void Write(std::string_view text) override {
         std::fwrite(text.data(), 1, text.size(), stream_);
     }
-    void Flush() override { std::fflush(stream_); }
+    // A reader gone (EPIPE) asks the program to stop, as every write to stdout does.
+    void Flush() override { WriteOut(stream_, {}); }
 
 private:
     std::FILE* stream_;

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/jsonout.h"
 #include "run/stopsignals.h"
 #include "run/systemfileservices.h"
@@ -107,12 +108,13 @@ int RunVerify(const VerifyOptions& o) {
             std::printf("%s\n", JsonLine("verify", file)
                                     .dump(-1, ' ', false, ordered_json::error_handler_t::replace)
                                     .c_str());
-            std::fflush(stdout);
+            WriteOut(stdout, {});
         } else {
             WriteJson(JsonDocument("verify", ordered_json::array({file}), summary, exitCode));
         }
     } else {
         WriteText(proof);
+        WriteOut(stdout, {}); // a reader gone stops it with 141, as every command
     }
     if (!proof.error.empty()) {
         std::fprintf(stderr, "reeltune-cli verify: %s\n", proof.error.c_str());

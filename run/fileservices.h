@@ -57,4 +57,9 @@ public:
     // Whether two names refer to one file (the same file on the same volume), whatever the
     // spelling or link.
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+
+    // The system's own words for why the latest open, create, seek, read, write, flush, close
+    // or rename failed ("Read-only file system", "No space left on device"), for the message
+    // that names the file; empty when the system gave none. An open that succeeds forgets it.
+    virtual std::string LastFailure() const { return {}; }
 };

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@ namespace {
 // Opens without waiting (a FIFO would wait for a writer), then keeps only a regular file that
 // could be locked, and gives it back blocking as usual.
 FileHandle OpenLocked(const std::string& name, int flags, int lock) {
+    errno = 0; // a FIFO or a device is refused here with no reason of the system's
     const int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         return InvalidFile;
@@ -23,7 +25,9 @@ FileHandle OpenLocked(const std::string& name, int flags, int lock) {
     const int status = ::fcntl(fd, F_GETFL);
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, lock | LOCK_NB) != 0 ||
         status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int error = errno;
         ::close(fd);
+        errno = error;
         return InvalidFile;
     }
     return fd;
@@ -35,12 +39,32 @@ PosixFileServices::PosixFileServices() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+FileHandle PosixFileServices::Opened(FileHandle file) {
+    lastError_ = file == InvalidFile ? errno : 0;
+    return file;
+}
+
+bool PosixFileServices::Succeeded(bool done) {
+    if (!done) {
+        lastError_ = errno;
+    }
+    return done;
+}
+
+std::string PosixFileServices::LastFailure() const {
+    if (lastError_ == EWOULDBLOCK) {
+        // flock's answer for a file another program holds.
+        return std::string("in use by another program (") + std::strerror(lastError_) + ")";
+    }
+    return lastError_ != 0 ? std::strerror(lastError_) : std::string();
+}
+
 FileHandle PosixFileServices::OpenReadShared(const std::string& name) {
-    return OpenLocked(name, O_RDONLY, LOCK_SH);
+    return Opened(OpenLocked(name, O_RDONLY, LOCK_SH));
 }
 
 FileHandle PosixFileServices::OpenReadWriteExclusive(const std::string& name) {
-    return OpenLocked(name, O_RDWR, LOCK_EX);
+    return Opened(OpenLocked(name, O_RDWR, LOCK_EX));
 }
 
 FileHandle PosixFileServices::Create(const std::string& name) {
@@ -51,20 +75,22 @@ FileHandle PosixFileServices::Create(const std::string& name) {
     struct stat info {};
     if (fd != InvalidFile &&
         (::fstat(fd, &info) != 0 || (info.st_size > 0 && ::ftruncate(fd, 0) != 0))) {
+        const int error = errno;
         ::close(fd);
-        return InvalidFile;
+        errno = error;
+        return Opened(InvalidFile);
     }
-    return fd;
+    return Opened(fd);
 }
 
 FileHandle PosixFileServices::CreateNew(const std::string& name) {
     // O_EXCL refuses any name in use, and does not follow a link to create its target.
-    return OpenLocked(name, O_RDWR | O_CREAT | O_EXCL, LOCK_EX);
+    return Opened(OpenLocked(name, O_RDWR | O_CREAT | O_EXCL, LOCK_EX));
 }
 
 std::int64_t PosixFileServices::Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) {
     const off_t position = ::lseek(file, offset, origin == SeekOrigin::Start ? SEEK_SET : SEEK_END);
-    return position < 0 ? -1 : position;
+    return Succeeded(position >= 0) ? position : -1;
 }
 
 std::int64_t PosixFileServices::Read(FileHandle file, void* buffer, std::int64_t count) {
@@ -76,6 +102,7 @@ std::int64_t PosixFileServices::Read(FileHandle file, void* buffer, std::int64_t
             continue;
         }
         if (n < 0) {
+            lastError_ = errno;
             return -1;
         }
         if (n == 0) {
@@ -95,6 +122,7 @@ std::int64_t PosixFileServices::Write(FileHandle file, const void* buffer, std::
             continue;
         }
         if (n <= 0) {
+            lastError_ = n < 0 ? errno : ENOSPC;
             return done == 0 && n < 0 ? -1 : done;
         }
         done += n;
@@ -113,11 +141,11 @@ void PosixFileServices::StartFlush(FileHandle file) {
 }
 
 bool PosixFileServices::Flush(FileHandle file) {
-    return ::fsync(static_cast<int>(file)) == 0;
+    return Succeeded(::fsync(static_cast<int>(file)) == 0);
 }
 
 bool PosixFileServices::Close(FileHandle file) {
-    return file == InvalidFile || ::close(file) == 0;
+    return file == InvalidFile || Succeeded(::close(file) == 0);
 }
 
 bool PosixFileServices::FileExists(const std::string& name) {
@@ -149,14 +177,15 @@ bool PosixFileServices::RenameNoReplace(const std::string& from, const std::stri
     }
     // Any failure but a kernel or file system without the flag is the answer.
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        return false;
+        return Succeeded(false);
     }
 #endif
     // A hard link takes the new name only while it is free; the old name then goes.
     if (::link(from.c_str(), to.c_str()) != 0) {
-        return false;
+        return Succeeded(false);
     }
     if (::unlink(from.c_str()) != 0) {
+        lastError_ = errno;
         ::unlink(to.c_str());
         return false;
     }

@@ -26,4 +26,12 @@ public:
     bool RenameNoReplace(const std::string& from, const std::string& to) override;
     bool FlushFolderOf(const std::string& name) override;
     bool SameFile(const std::string& a, const std::string& b) override;
+    std::string LastFailure() const override;
+
+private:
+    // Keeps errno of a call that failed; `succeeded` of an open forgets the last failure.
+    FileHandle Opened(FileHandle file);
+    bool Succeeded(bool done);
+
+    int lastError_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 // windows.h renames DeleteFile to its ANSI or wide function; here it is our own method.
 #undef DeleteFile
@@ -41,6 +42,7 @@ FileHandle OpenDiskFile(const std::string& name, DWORD access, DWORD sharing, DW
     }
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         ::CloseHandle(file);
+        ::SetLastError(0); // refused here, with no reason of the system's
         return InvalidFile;
     }
     return reinterpret_cast<FileHandle>(file);
@@ -68,21 +70,58 @@ bool FileInformation(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) 
 
 } // namespace
 
+FileHandle WindowsFileServices::Opened(FileHandle file) {
+    lastError_ = file == InvalidFile ? ::GetLastError() : 0;
+    return file;
+}
+
+bool WindowsFileServices::Succeeded(bool done) {
+    if (!done) {
+        lastError_ = ::GetLastError();
+    }
+    return done;
+}
+
+std::string WindowsFileServices::LastFailure() const {
+    if (lastError_ == 0) {
+        return {};
+    }
+    // In the system's language, as Explorer says it ("The process cannot access the file
+    // because it is being used by another process"), without its full stop and line end.
+    wchar_t text[512];
+    DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, lastError_, 0, text, 512, nullptr);
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
+                          text[length - 1] == L'.' || text[length - 1] == L' ')) {
+        --length;
+    }
+    if (length == 0) {
+        return "system error " + std::to_string(lastError_);
+    }
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
+                                            nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(), bytes, nullptr,
+                          nullptr);
+    return utf8;
+}
+
 FileHandle WindowsFileServices::OpenReadShared(const std::string& name) {
-    return OpenDiskFile(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    return Opened(
+        OpenDiskFile(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
 }
 
 FileHandle WindowsFileServices::OpenReadWriteExclusive(const std::string& name) {
-    return OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+    return Opened(OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING));
 }
 
 FileHandle WindowsFileServices::Create(const std::string& name) {
     // A file someone else holds open fails here before it is emptied.
-    return OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    return Opened(OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS));
 }
 
 FileHandle WindowsFileServices::CreateNew(const std::string& name) {
-    return OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+    return Opened(OpenDiskFile(name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW));
 }
 
 std::int64_t WindowsFileServices::Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) {
@@ -90,7 +129,7 @@ std::int64_t WindowsFileServices::Seek(FileHandle file, std::int64_t offset, See
     distance.QuadPart = offset;
     LARGE_INTEGER position{};
     const DWORD method = origin == SeekOrigin::Start ? FILE_BEGIN : FILE_END;
-    if (::SetFilePointerEx(ToHandle(file), distance, &position, method) == 0) {
+    if (!Succeeded(::SetFilePointerEx(ToHandle(file), distance, &position, method) != 0)) {
         return -1;
     }
     return position.QuadPart;
@@ -102,7 +141,7 @@ std::int64_t WindowsFileServices::Read(FileHandle file, void* buffer, std::int64
     while (done < count) {
         DWORD n = 0;
         const auto chunk = static_cast<DWORD>(std::min(count - done, MaxChunk));
-        if (::ReadFile(ToHandle(file), bytes + done, chunk, &n, nullptr) == 0) {
+        if (!Succeeded(::ReadFile(ToHandle(file), bytes + done, chunk, &n, nullptr) != 0)) {
             return -1;
         }
         if (n == 0) {
@@ -122,6 +161,7 @@ std::int64_t WindowsFileServices::Write(FileHandle file, const void* buffer, std
         const BOOL written = ::WriteFile(ToHandle(file), bytes + done, chunk, &n, nullptr);
         done += n;
         if (written == 0 || n == 0) {
+            lastError_ = written == 0 ? ::GetLastError() : ERROR_DISK_FULL;
             return done == 0 && written == 0 ? -1 : done;
         }
     }
@@ -133,11 +173,11 @@ void WindowsFileServices::StartFlush(FileHandle) {
 }
 
 bool WindowsFileServices::Flush(FileHandle file) {
-    return ::FlushFileBuffers(ToHandle(file)) != 0;
+    return Succeeded(::FlushFileBuffers(ToHandle(file)) != 0);
 }
 
 bool WindowsFileServices::Close(FileHandle file) {
-    return file == InvalidFile || ::CloseHandle(ToHandle(file)) != 0;
+    return file == InvalidFile || Succeeded(::CloseHandle(ToHandle(file)) != 0);
 }
 
 bool WindowsFileServices::FileExists(const std::string& name) {
@@ -168,7 +208,7 @@ bool WindowsFileServices::RenameNoReplace(const std::string& from, const std::st
     const std::wstring wideFrom = SystemName(from);
     const std::wstring wideTo = SystemName(to);
     return !wideFrom.empty() && !wideTo.empty() &&
-           ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+           Succeeded(::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) != 0);
 }
 
 bool WindowsFileServices::FlushFolderOf(const std::string&) {

@@ -23,4 +23,12 @@ public:
     bool RenameNoReplace(const std::string& from, const std::string& to) override;
     bool FlushFolderOf(const std::string& name) override;
     bool SameFile(const std::string& a, const std::string& b) override;
+    std::string LastFailure() const override;
+
+private:
+    // Keeps GetLastError() of a call that failed; an open that succeeds forgets the last one.
+    FileHandle Opened(FileHandle file);
+    bool Succeeded(bool done);
+
+    unsigned long lastError_ = 0; // a DWORD
 };

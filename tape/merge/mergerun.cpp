@@ -1,5 +1,6 @@
 #include "tape/merge/mergerun.h"
 
+#include "run/filekind.h"
 #include "run/filenames.h"
 #include "run/temporaryname.h"
 #include "tape/merge/mergechoose.h"
@@ -90,6 +91,14 @@ private:
                 if (files_.SameFile(name, options_.report)) {
                     return "refused: the report " + options_.report + " is the pass " + name;
                 }
+            }
+        }
+        // A folder, FIFO or device of the name would refuse the result only at the end, after
+        // the whole merge: refused before anything is read, --force or not.
+        for (const std::string& name : {options_.output, options_.report}) {
+            if (!name.empty() && files_.NameTaken(name) && !files_.FileExists(name)) {
+                return "refused: " + name + " is " + NotAFileKind(name) +
+                       ", which cannot be replaced by a file";
             }
         }
         for (const std::string& name : options_.passes) {
@@ -306,15 +315,25 @@ private:
             files_.DeleteFile(temporary_);
             return "cannot write " + temporary_ + "; it was deleted";
         }
+        // The report first: a merge that says "failed" leaves no output, and one that
+        // completed leaves both.
+        const std::string reportProblem = report_ != nullptr ? report_->Finish(s) : std::string();
+        if (!reportProblem.empty()) {
+            files_.DeleteFile(temporary_);
+            return reportProblem + "; the output was not written";
+        }
         if (options_.force && files_.FileExists(options_.output)) {
             files_.DeleteFile(options_.output);
         }
         if (!files_.RenameNoReplace(temporary_, options_.output) ||
             !files_.FlushFolderOf(options_.output)) {
             files_.DeleteFile(temporary_);
+            if (report_ != nullptr) {
+                files_.DeleteFile(options_.report);
+            }
             return "cannot rename " + temporary_ + " to " + options_.output;
         }
-        return report_ != nullptr ? report_->Finish(s) : std::string();
+        return {};
     }
 
     const MergeRequest& options_;

@@ -5,9 +5,18 @@
 using nlohmann::ordered_json;
 
 ordered_json SummaryJson(const BatchSummary& s) {
-    return {{"files", s.Files()},   {"completed", s.completed}, {"failed", s.failed},
-            {"skipped", s.skipped}, {"cancelled", s.cancelled}, {"frames", s.frames},
-            {"bytes", s.bytes},     {"seconds", s.seconds}};
+    ordered_json summary = {{"files", s.Files()},
+                            {"completed", s.completed},
+                            {"failed", s.failed},
+                            {"skipped", s.skipped},
+                            {"cancelled", s.cancelled}};
+    if (s.dryRun) {
+        summary["planned"] = s.planned;
+    }
+    summary["frames"] = s.frames;
+    summary["bytes"] = s.bytes;
+    summary["seconds"] = s.seconds;
+    return summary;
 }
 
 std::string SummaryLine(const BatchSummary& s) {
@@ -15,6 +24,7 @@ std::string SummaryLine(const BatchSummary& s) {
     std::snprintf(seconds, sizeof seconds, "%.1f", s.seconds);
     return std::to_string(s.Files()) + " files: " + std::to_string(s.completed) + " completed, " +
            std::to_string(s.failed) + " failed, " + std::to_string(s.skipped) + " skipped, " +
+           (s.dryRun ? std::to_string(s.planned) + " planned, " : std::string()) +
            std::to_string(s.cancelled) + " cancelled; " + std::to_string(s.frames) + " frames, " +
            std::to_string(s.bytes) + " bytes in " + seconds + " s";
 }

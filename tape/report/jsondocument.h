@@ -16,11 +16,13 @@ struct BatchSummary {
     int failed = 0;
     int skipped = 0;
     int cancelled = 0;
-    std::int64_t frames = 0;
+    int planned = 0;         // of a dry run: what would run
+    bool dryRun = false;     // the summary counts `planned` (a dry run's) apart from `skipped`
+    std::int64_t frames = 0; // of the files that completed: a failed file's frames are no result
     std::int64_t bytes = 0;
     double seconds = 0;
 
-    int Files() const { return completed + failed + skipped + cancelled; }
+    int Files() const { return completed + failed + skipped + cancelled + planned; }
 };
 
 nlohmann::ordered_json SummaryJson(const BatchSummary& summary);

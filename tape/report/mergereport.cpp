@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <utility>
@@ -15,9 +17,14 @@ namespace {
 
 constexpr std::size_t DrainAt = 1 << 16;
 
+// In any case: REPORT.JSON is a JSON report as report.json is.
 bool EndsWith(const std::string& text, std::string_view end) {
     return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
+           std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
 }
 
 // Which pass gave how many blocks: "2:5 3:1".
@@ -256,6 +263,11 @@ std::string SummaryText(const MergeSummary& s) {
             std::to_string(s.blocksReplaced) + " blocks), " + std::to_string(s.stillDamaged) +
             " still damaged; " + std::to_string(s.missingBetween) +
             " missing from every pass between matched frames\n";
+    return text;
+}
+
+std::string RecaptureText(const MergeSummary& s) {
+    std::string text;
     for (const RecaptureSpan& span : s.recapture) {
         text += "re-capture: frames " + std::to_string(span.first) + "-" +
                 std::to_string(span.last) + "  timecode " + TimecodeText(span.firstTimecode) + "-" +

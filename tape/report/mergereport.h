@@ -58,6 +58,8 @@ std::string RecordedText(std::int64_t seconds);
 
 // The summary as the lines on stderr.
 std::string SummaryText(const MergeSummary& summary);
+// The re-capture list as lines on stderr, one a span: the merge's result, shown with -q too.
+std::string RecaptureText(const MergeSummary& summary);
 
 // The summary and the re-capture list as the report's and --json's objects.
 nlohmann::ordered_json MergeSummaryJson(const MergeSummary& summary);

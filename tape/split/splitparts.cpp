@@ -1,6 +1,7 @@
 #include "tape/split/splitparts.h"
 
 #include "engine/dvlayout.h"
+#include "run/filekind.h"
 #include "run/temporaryname.h"
 
 using dv::FrameSize;
@@ -18,7 +19,9 @@ PartWriter::PartWriter(const SplitSettings& options, FileServices& files, SplitR
     : options_(options), files_(files), result_(result), joinBuffer_(joinBuffer) {}
 
 bool PartWriter::Fail(const std::string& message) {
-    result_.message = message;
+    // The system's reason after what failed ("No space left on device"); none for a refusal.
+    const std::string reason = message.rfind("refused: ", 0) == 0 ? "" : files_.LastFailure();
+    result_.message = reason.empty() ? message : message + ": " + reason;
     return false;
 }
 
@@ -94,6 +97,11 @@ bool PartWriter::Start(const SplitFrame& facts, std::int64_t offset, unsigned re
         }
         if (!options_.force) {
             return Fail("refused: " + part.output + " exists (--force replaces it)");
+        }
+        // Found now, before the part is written, not at the rename after it.
+        if (!files_.FileExists(part.output)) {
+            return Fail("refused: " + part.output + " is " + NotAFileKind(part.output) +
+                        ", which cannot be replaced by a file");
         }
     }
     current_.file = CreateTemporary(files_, part.output, current_.temporary);

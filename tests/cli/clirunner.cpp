@@ -172,6 +172,27 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& workDir) 
     return run;
 }
 
+CliRun RunCliClosedStdout(const std::vector<std::string>& args, const std::string& workDir) {
+    CliRun run;
+    int fds[2];
+    char errPath[] = "/tmp/reeltune-cli-err-XXXXXX";
+    if (::pipe(fds) != 0) {
+        return run;
+    }
+    ::close(fds[0]);
+    const int err = ::mkstemp(errPath);
+    const int pid = Spawn(args, workDir, fds[1], err);
+    ::close(fds[1]);
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+        run.exitCode = ExitCodeOf(status);
+    }
+    ::close(err);
+    run.err = ReadWhole(errPath);
+    ::unlink(errPath);
+    return run;
+}
+
 RunningCli::RunningCli(const std::vector<std::string>& args, const std::string& workDir) {
     int fds[2];
     if (::pipe(fds) != 0) {

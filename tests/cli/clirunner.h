@@ -16,6 +16,10 @@ struct CliRun {
 CliRun RunCli(const std::vector<std::string>& args, const std::string& workDir);
 
 #ifndef _WIN32
+// As RunCli, with stdout a pipe whose reader has gone before the program starts (`| head`
+// that has read enough): every write to stdout is an EPIPE.
+CliRun RunCliClosedStdout(const std::vector<std::string>& args, const std::string& workDir);
+
 // The program's full name, for a shell pipeline around it.
 std::string CliProgram();
 

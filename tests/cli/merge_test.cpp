@@ -206,6 +206,17 @@ TEST_F(MergeTest, ABlockDamagedInEveryPassIsListedForRecapture) {
     EXPECT_EQ(report["frames"][4]["damaged_blocks_left"], 1);
     EXPECT_NE(run.err.find("re-capture: frames 4-4  timecode 10:00:00:04"), std::string::npos)
         << run.err;
+
+    // The list is the merge's result: -q keeps it. A report's extension in any case; the
+    // progress lines name the file written.
+    const CliRun quiet =
+        Cli({"merge", "-q", "--force", "--report", "R.JSON", "-o", "out.dv", "a.dv", "b.dv"});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.rfind("re-capture: frames 4-4  timecode 10:00:00:04", 0), 0u) << quiet.err;
+    EXPECT_EQ(nlohmann::json::parse(Read("R.JSON"))["recapture"].size(), 1u);
+    const CliRun progress = Cli({"merge", "--progress", "--force", "-o", "out.dv", "a.dv", "b.dv"});
+    EXPECT_NE(progress.err.find("progress=end file=1/1 output=out.dv\n"), std::string::npos)
+        << progress.err;
 }
 
 TEST_F(MergeTest, MostPassesOutvoteASilentlyWrongBlock) {

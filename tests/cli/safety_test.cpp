@@ -137,7 +137,7 @@ std::vector<HarmCase> HarmCases() {
          {"--force", "x.dv", "x_out.dv"},
          1,
          "x.dv -> x_out.dv: 0 frames, failed: refused: the output x_out.dv is another input",
-         {{"x.dv", clip}, {"x_out.dv", clip}, {"x_out_out.dv", fixedClip}}},
+         {{"x.dv", clip}, {"x_out.dv", clip}}}, // x_out.dv is x.dv's output: not fixed again
     };
 }
 

@@ -25,8 +25,16 @@ TEST(FileServices, SharingWithAnotherProgram) {
         EXPECT_EQ(files.OpenReadShared(name), InvalidFile);
         EXPECT_EQ(files.OpenReadWriteExclusive(name), InvalidFile);
         EXPECT_EQ(files.Create(name), InvalidFile);
+        // The system's own words for it, for the message that names the file.
+        EXPECT_FALSE(files.LastFailure().empty());
     }
     EXPECT_EQ(testdv::ReadFile(name).size(), 10u); // a held file was not emptied
+    EXPECT_EQ(files.Create(dir.file("none/b.dv")), InvalidFile);
+#ifdef _WIN32
+    EXPECT_FALSE(files.LastFailure().empty());
+#else
+    EXPECT_EQ(files.LastFailure(), "No such file or directory");
+#endif
     {
         FileHolder holder(name, Hold::Shared);
         ASSERT_TRUE(holder.holding());
@@ -38,6 +46,7 @@ TEST(FileServices, SharingWithAnotherProgram) {
 
     const FileHandle own = files.OpenReadWriteExclusive(name);
     ASSERT_NE(own, InvalidFile);
+    EXPECT_EQ(files.LastFailure(), ""); // an open that succeeds forgets the failure before
     files.Close(own);
     const FileHandle replaced = files.Create(name); // any file of that name is replaced
     ASSERT_NE(replaced, InvalidFile);
