@@ -2,13 +2,17 @@
 #include "cli/damagereport.h"
 #include "cli/examinereport.h"
 #include "cli/examinetext.h"
+#include "cli/htmlpagebuilder.h"
 #include "cli/infocontainer.h"
 #include "cli/infojson.h"
 #include "run/systemfileservices.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@ struct InfoOptions {
     bool frames = false;
     bool json = false;
     bool jsonLines = false;
+    std::string report; // FILE.html: the page of the one FILE
 };
 
 // --- Frame rows, written as they come ------------------------------------------------------
@@ -162,13 +167,20 @@ int RunInfo(const InfoOptions& o) {
         } else if (o.frames) {
             rows = [&](const FrameRow& row) { WriteCsvRow(csvName, row, frameDamage); };
         }
+        std::unique_ptr<HtmlPageBuilder> page;
+        if (!o.report.empty()) {
+            page = std::make_unique<HtmlPageBuilder>();
+        }
         const FrameRowSink withDamage = [&](const FrameRow& row) {
             frameDamage = damage.Add(row.place, row.facts, row.bytes);
+            if (page) {
+                page->Add(row);
+            }
             if (rows) {
                 rows(row);
             }
         };
-        const FileReport report = ExamineFile(files, name, withDamage);
+        FileReport report = ExamineFile(files, name, withDamage);
         const DamageSummary& damageSummary = damage.Finish();
         const ContainerReport container =
             report.error.empty() ? ReadFileContainer(files, name) : ContainerReport{};
@@ -179,6 +191,13 @@ int RunInfo(const InfoOptions& o) {
             if (report.error.empty()) {
                 WriteDamageText(text, damageSummary);
                 WriteContainerText(text, container, report);
+            }
+        }
+        if (page && report.error.empty()) {
+            const std::string problem = page->Write(files, report, damageSummary, o.report);
+            if (!problem.empty()) {
+                std::fprintf(stderr, "reeltune-cli info: %s\n", problem.c_str());
+                report.error = problem;
             }
         }
         if (report.error.empty()) {
@@ -217,5 +236,28 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
         ->add_flag("--json-lines", options->jsonLines,
                    "One JSON object per file on stdout, a line each, as each file is read")
         ->excludes("--json");
-    command->callback([options, &exitCode] { exitCode = RunInfo(*options); });
+    command
+        ->add_option("--report", options->report,
+                     "A page of the one FILE to keep with the tape: its timeline, takes and "
+                     "damaged spans")
+        ->type_name("FILE.html")
+        ->check(CLI::Validator(
+            [](std::string& name) {
+                constexpr std::string_view Html = ".html";
+                const bool html =
+                    name.size() > Html.size() &&
+                    std::equal(Html.rbegin(), Html.rend(), name.rbegin(), [](char a, char b) {
+                        return a == std::tolower(static_cast<unsigned char>(b));
+                    });
+                return html ? std::string() : name + " does not end in .html";
+            },
+            "", ""));
+    command->callback([options, &exitCode] {
+        if (!options->report.empty() && options->files.size() != 1) {
+            std::fprintf(stderr, "reeltune-cli info: --report FILE.html reports on one FILE\n");
+            exitCode = ExitUsage;
+            return;
+        }
+        exitCode = RunInfo(*options);
+    });
 }

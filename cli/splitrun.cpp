@@ -111,6 +111,15 @@ SplitResult SplitOne(const SplitOptions& options, const std::string& input, File
 
 } // namespace
 
+SplitResult PlanSplit(const std::string& input, FileServices& files) {
+    SplitOptions options;
+    options.dryRun = true;
+    options.inputs = {input};
+    SplitBuffers buffers;
+    bool stopped = false;
+    return SplitOne(options, input, files, buffers, stopped);
+}
+
 int RunSplit(const SplitOptions& options) {
     const std::string problem = TemplateProblem(options.pattern, options.inputs, options.outputDir);
     if (!problem.empty()) {

@@ -52,5 +52,9 @@ struct SplitResult {
     std::vector<SplitPart> parts;
 };
 
+class FileServices;
+// The parts split --dry-run finds in one input with the default rules, nothing written.
+SplitResult PlanSplit(const std::string& input, FileServices& files);
+
 // Splits every input in turn and reports each; returns the exit code.
 int RunSplit(const SplitOptions& options);
