@@ -37,4 +37,12 @@ set(CPACK_NSIS_MUI_UNIICON ${REELTUNE_ICON})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+
+# The tape window: in the zip and the installer beside the others, with its own Start menu
+# entry, once a Windows build makes it.
+if(TARGET reeltune-tape)
+    install(TARGETS reeltune-tape RUNTIME DESTINATION .)
+    list(APPEND CPACK_PACKAGE_EXECUTABLES reeltune-tape "Reeltune Tapes")
+endif()
+
 include(CPack)

@@ -163,6 +163,7 @@ void FileList::AddOne(const std::string& path, std::vector<std::size_t>& added) 
         return;
     }
     FileRow row;
+    row.id = nextId_++;
     row.path = path;
     row.kind = KindOfName(path);
     rows_.push_back(std::move(row));
@@ -208,6 +209,15 @@ void FileList::Remove(std::vector<std::size_t> rows) {
 std::int64_t FileList::NextWaiting() const {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].status == FileStatus::Waiting) {
+            return static_cast<std::int64_t>(i);
+        }
+    }
+    return -1;
+}
+
+std::int64_t FileList::IndexOf(int id) const {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].id == id) {
             return static_cast<std::int64_t>(i);
         }
     }

@@ -30,6 +30,7 @@ struct TakeRow {
 };
 
 struct FileRow {
+    int id = 0; // the row's own, kept while rows before it come and go
     std::string path;
     FileKind kind = FileKind::Searched;
     FileStatus status = FileStatus::Waiting;
@@ -71,6 +72,8 @@ public:
 
     // The first row still waiting for its examination, or -1.
     std::int64_t NextWaiting() const;
+    // The row with the id, or -1 if it was removed.
+    std::int64_t IndexOf(int id) const;
 
     std::size_t Size() const { return rows_.size(); }
     FileRow& operator[](std::size_t i) { return rows_[i]; }
@@ -81,6 +84,7 @@ private:
     void AddOne(const std::string& path, std::vector<std::size_t>& added);
 
     std::vector<FileRow> rows_;
+    int nextId_ = 1;
 };
 
 } // namespace tapewindow

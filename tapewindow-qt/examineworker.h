@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tapewindow/filelist.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+// The window's worker: it lives on its own thread and examines one file at a time through
+// the tape library, posting its progress and its result back as queued signals.
+class ExamineWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit ExamineWorker(const std::atomic<bool>* stop) : stop_(stop) {}
+
+public slots:
+    void examine(int id, const QString& path);
+
+signals:
+    void progress(int id, int percent);
+    void examined(int id, std::shared_ptr<tapewindow::FileRow> row);
+
+private:
+    const std::atomic<bool>* stop_;
+};
