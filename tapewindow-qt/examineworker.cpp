@@ -1,7 +1,10 @@
 #include "tapewindow-qt/examineworker.h"
 
 #include "run/systemfileservices.h"
+#include "tape/report/htmlpagefile.h"
 #include "tapewindow/examinejob.h"
+
+#include <cstring>
 
 void ExamineWorker::examine(int id, const QString& path) {
     auto row = std::make_shared<tapewindow::FileRow>();
@@ -21,4 +24,21 @@ void ExamineWorker::examine(int id, const QString& path) {
     };
     tapewindow::ExamineRow(*row, files, context);
     emit examined(id, row);
+}
+
+void ExamineWorker::report(int id, const QString& input, const QString& page) {
+    SystemFileServices files;
+    TapeContext context;
+    context.stop = stop_;
+    const TapeOutcome outcome =
+        WriteHtmlReport({input.toStdString(), page.toStdString()}, files, context);
+    QString failure;
+    if (outcome.result != TapeResult::Completed) {
+        failure = QString::fromStdString(outcome.message);
+        if (outcome.systemError != 0) {
+            failure +=
+                QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(outcome.systemError));
+        }
+    }
+    emit reported(id, failure);
 }

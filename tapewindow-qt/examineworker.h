@@ -16,10 +16,14 @@ public:
 
 public slots:
     void examine(int id, const QString& path);
+    // Writes the report page of the file, as info --report FILE.html writes it.
+    void report(int id, const QString& input, const QString& page);
 
 signals:
     void progress(int id, int percent);
     void examined(int id, std::shared_ptr<tapewindow::FileRow> row);
+    // `failure` is empty when the page was written, else what failed and the system's reason.
+    void reported(int id, const QString& failure);
 
 private:
     const std::atomic<bool>* stop_;

@@ -75,6 +75,7 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
     }
 
     connect(add_, &QPushButton::clicked, this, &TapeMainWindow::chooseFiles);
+    connect(report_, &QPushButton::clicked, this, &TapeMainWindow::saveReport);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &TapeMainWindow::showSelected);
     qRegisterMetaType<std::shared_ptr<tapewindow::FileRow>>();
     worker_->moveToThread(&thread_);
@@ -84,6 +85,23 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
             Qt::QueuedConnection);
     connect(worker_, &ExamineWorker::examined, this, &TapeMainWindow::onExamined,
             Qt::QueuedConnection);
+    connect(this, &TapeMainWindow::writeReport, worker_, &ExamineWorker::report,
+            Qt::QueuedConnection);
+    connect(
+        worker_, &ExamineWorker::reported, this,
+        [this](int, const QString& failure) {
+            busyId_ = 0;
+            if (!failure.isEmpty() && isVisible()) {
+                QMessageBox::warning(this, text(Text::Title), failure);
+            }
+            emit reportFinished(failure);
+            startNext();
+        },
+        Qt::QueuedConnection);
+    askReportName_ = [this] {
+        return QFileDialog::getSaveFileName(this, text(Text::SaveReport), QString(),
+                                            QStringLiteral("HTML (*.html)"));
+    };
     thread_.start();
     askClose_ = [this] {
         QMessageBox box(QMessageBox::Question, text(Text::Title), text(Text::CloseDuringWork),
@@ -148,6 +166,9 @@ void TapeMainWindow::onExamined(int id, std::shared_ptr<tapewindow::FileRow> row
     if (index >= 0) { // not removed meanwhile
         list_[static_cast<std::size_t>(index)] = std::move(*row);
         showRow(static_cast<std::size_t>(index));
+        if (table_->currentRow() < 0) {
+            table_->selectRow(static_cast<int>(index)); // the first file shows by itself
+        }
         if (table_->currentRow() == index) {
             showSelected();
         }
@@ -169,7 +190,33 @@ void TapeMainWindow::showRow(std::size_t index) {
     }
 }
 
+void TapeMainWindow::updateActions() {
+    const int current = table_->currentRow();
+    const bool examined =
+        current >= 0 && static_cast<std::size_t>(current) < list_.Size() &&
+        list_[static_cast<std::size_t>(current)].status == tapewindow::FileStatus::Done;
+    report_->setEnabled(examined);
+}
+
+void TapeMainWindow::saveReport() {
+    const int current = table_->currentRow();
+    if (current < 0 || busy()) {
+        return;
+    }
+    QString page = askReportName_();
+    if (page.isEmpty()) {
+        return;
+    }
+    if (!page.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)) {
+        page += QStringLiteral(".html");
+    }
+    const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
+    busyId_ = row.id;
+    emit writeReport(row.id, QString::fromStdString(row.path), page);
+}
+
 void TapeMainWindow::showSelected() {
+    updateActions();
     const int current = table_->currentRow();
     takes_->setRowCount(0);
     const bool examined =

@@ -31,10 +31,14 @@ public:
     const tapewindow::FileList& files() const { return list_; }
     // Asks whether to stop the work when the window is closed during it; a test presets it.
     void setCloseQuestion(std::function<bool()> ask) { askClose_ = std::move(ask); }
+    // Asks where to save the report page; a test presets the answer (empty: cancelled).
+    void setReportName(std::function<QString()> ask) { askReportName_ = std::move(ask); }
 
 signals:
     void examine(int id, const QString& path); // to the worker
-    void rowFinished(int id);                  // a row's examination ended (tests wait on it)
+    void writeReport(int id, const QString& input, const QString& page);
+    void reportFinished(const QString& failure);
+    void rowFinished(int id); // a row's examination ended (tests wait on it)
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -50,6 +54,8 @@ private:
     void showSelected();
     void removeSelected();
     void chooseFiles();
+    void saveReport();
+    void updateActions();
     QString text(tapewindow::Text t) const;
 
     tapewindow::Language language_;
@@ -67,4 +73,5 @@ private:
     std::atomic<bool> stop_{false};
     int busyId_ = 0;
     std::function<bool()> askClose_;
+    std::function<QString()> askReportName_;
 };

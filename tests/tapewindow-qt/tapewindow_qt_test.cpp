@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -137,6 +138,28 @@ private slots:
         QCOMPARE(tables.size(), 2);
         QCOMPARE(tables[1]->rowCount(), 2);
         QCOMPARE(tables[1]->item(1, 1)->text(), QString::number(TakeFrames));
+
+        // "Save report…" writes the page the command line writes, byte for byte.
+        auto* save = [&] {
+            for (auto* b : window.findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("Save report…")) {
+                    return b;
+                }
+            }
+            return static_cast<QPushButton*>(nullptr);
+        }();
+        QVERIFY(save != nullptr && save->isEnabled());
+        window.setReportName([&] { return Path("window"); });
+        QSignalSpy reported(&window, &TapeMainWindow::reportFinished);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(reported.wait(60000));
+        QCOMPARE(reported[0][0].toString(), QString());
+        QProcess cli;
+        cli.start(QStringLiteral(REELTUNE_CLI), {QStringLiteral("info"), QStringLiteral("--report"),
+                                                 Path("cli.html"), Path("tape.dv")});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(testdv::ReadFile(dir.file("window.html")), testdv::ReadFile(dir.file("cli.html")));
 
         // Delete takes a row off the list, never the file off the disk.
         table->selectRow(1);
