@@ -5,6 +5,7 @@
 #include "tape/report/examinetext.h"
 #include "tape/split/splitfile.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace tapewindow {
