@@ -21,7 +21,9 @@ void Fail(FileRow& row, const ExamineOutcome& outcome) {
     } else if (outcome.systemError != 0) {
         row.reason = FailReason::Unreadable;
         row.systemReason = std::strerror(outcome.systemError);
-    } else if (outcome.report.frames == 0) {
+    } else if (outcome.report.frames == 0 ||
+               outcome.report.failedTest.total == outcome.report.frames) {
+        // Not one frame passes the frame test: not a tape at all.
         row.reason = FailReason::NotDv;
     } else {
         row.reason = FailReason::Unreadable;
@@ -63,7 +65,8 @@ void ExamineRow(FileRow& row, FileServices& files, const TapeContext& context) {
         row.status = FileStatus::Stopped;
         return;
     }
-    if (outcome.result == TapeResult::Failed) {
+    // A 525/60 file reads through, but none of it is a 625/50 frame this program handles.
+    if (outcome.result == TapeResult::Failed || outcome.report.system525) {
         Fail(row, outcome);
         return;
     }
