@@ -49,7 +49,9 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setWordWrap(false);
     QStringList takeHeadings;
     for (Text t : TakeColumns) {
         takeHeadings << text(t);
@@ -57,7 +59,9 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
     takes_->setHorizontalHeaderLabels(takeHeadings);
     takes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     takes_->verticalHeader()->hide();
+    takes_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     takes_->horizontalHeader()->setStretchLastSection(true);
+    takes_->setWordWrap(false);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {add_, split_, merge_, fix_, report_}) {
