@@ -2,6 +2,7 @@
 
 #include "run/systemfileservices.h"
 #include "tape/report/htmlpagefile.h"
+#include "tape/split/splitfile.h"
 #include "tapewindow/examinejob.h"
 
 #include <cstring>
@@ -24,6 +25,34 @@ void ExamineWorker::examine(int id, const QString& path) {
     };
     tapewindow::ExamineRow(*row, files, context);
     emit examined(id, row);
+}
+
+namespace {
+
+// What failed and the system's reason, for the user; empty when nothing did.
+QString FailureOf(const TapeOutcome& outcome) {
+    if (outcome.result == TapeResult::Completed) {
+        return {};
+    }
+    QString failure = QString::fromStdString(outcome.message);
+    if (outcome.systemError != 0) {
+        failure +=
+            QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(outcome.systemError));
+    }
+    return failure;
+}
+
+} // namespace
+
+void ExamineWorker::split(int id, const QString& input, const QString& folder) {
+    SystemFileServices files;
+    TapeContext context;
+    context.stop = stop_;
+    SplitRequest request;
+    request.input = input.toStdString();
+    request.settings.outputDir = folder.toStdString();
+    SplitBuffers buffers;
+    emit splitDone(id, FailureOf(SplitFile(request, files, buffers, context)));
 }
 
 void ExamineWorker::report(int id, const QString& input, const QString& page) {

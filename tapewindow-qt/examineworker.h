@@ -19,11 +19,15 @@ public slots:
     // Writes the report page of the file, as info --report FILE.html writes it.
     void report(int id, const QString& input, const QString& page);
 
+    // Splits the file into its takes in `folder`, as reeltune-cli split --output-dir does.
+    void split(int id, const QString& input, const QString& folder);
+
 signals:
     void progress(int id, int percent);
     void examined(int id, std::shared_ptr<tapewindow::FileRow> row);
     // `failure` is empty when the page was written, else what failed and the system's reason.
     void reported(int id, const QString& failure);
+    void splitDone(int id, const QString& failure);
 
 private:
     const std::atomic<bool>* stop_;

@@ -94,14 +94,21 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
     connect(
         worker_, &ExamineWorker::reported, this,
         [this](int, const QString& failure) {
-            busyId_ = 0;
-            if (!failure.isEmpty() && isVisible()) {
-                QMessageBox::warning(this, text(Text::Title), failure);
-            }
+            workEnded(failure);
             emit reportFinished(failure);
-            startNext();
         },
         Qt::QueuedConnection);
+    connect(this, &TapeMainWindow::writeTakes, worker_, &ExamineWorker::split,
+            Qt::QueuedConnection);
+    connect(
+        worker_, &ExamineWorker::splitDone, this,
+        [this](int, const QString& failure) {
+            workEnded(failure);
+            emit splitFinished(failure);
+        },
+        Qt::QueuedConnection);
+    connect(split_, &QPushButton::clicked, this, &TapeMainWindow::splitIntoTakes);
+    askSplitFolder_ = [this] { return QFileDialog::getExistingDirectory(this, text(Text::Split)); };
     askReportName_ = [this] {
         return QFileDialog::getSaveFileName(this, text(Text::SaveReport), QString(),
                                             QStringLiteral("HTML (*.html)"));
@@ -200,6 +207,29 @@ void TapeMainWindow::updateActions() {
         current >= 0 && static_cast<std::size_t>(current) < list_.Size() &&
         list_[static_cast<std::size_t>(current)].status == tapewindow::FileStatus::Done;
     report_->setEnabled(examined);
+    split_->setEnabled(examined);
+}
+
+void TapeMainWindow::workEnded(const QString& failure) {
+    busyId_ = 0;
+    if (!failure.isEmpty() && isVisible() && !stop_) {
+        QMessageBox::warning(this, text(Text::Title), failure);
+    }
+    startNext();
+}
+
+void TapeMainWindow::splitIntoTakes() {
+    const int current = table_->currentRow();
+    if (current < 0 || busy()) {
+        return;
+    }
+    const QString folder = askSplitFolder_();
+    if (folder.isEmpty()) {
+        return;
+    }
+    const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
+    busyId_ = row.id;
+    emit writeTakes(row.id, QString::fromStdString(row.path), folder);
 }
 
 void TapeMainWindow::saveReport() {

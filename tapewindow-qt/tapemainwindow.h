@@ -33,11 +33,15 @@ public:
     void setCloseQuestion(std::function<bool()> ask) { askClose_ = std::move(ask); }
     // Asks where to save the report page; a test presets the answer (empty: cancelled).
     void setReportName(std::function<QString()> ask) { askReportName_ = std::move(ask); }
+    // Asks the folder for the takes; a test presets the answer (empty: cancelled).
+    void setSplitFolder(std::function<QString()> ask) { askSplitFolder_ = std::move(ask); }
 
 signals:
     void examine(int id, const QString& path); // to the worker
     void writeReport(int id, const QString& input, const QString& page);
     void reportFinished(const QString& failure);
+    void writeTakes(int id, const QString& input, const QString& folder);
+    void splitFinished(const QString& failure);
     void rowFinished(int id); // a row's examination ended (tests wait on it)
 
 protected:
@@ -55,6 +59,8 @@ private:
     void removeSelected();
     void chooseFiles();
     void saveReport();
+    void splitIntoTakes();
+    void workEnded(const QString& failure);
     void updateActions();
     QString text(tapewindow::Text t) const;
 
@@ -74,4 +80,5 @@ private:
     int busyId_ = 0;
     std::function<bool()> askClose_;
     std::function<QString()> askReportName_;
+    std::function<QString()> askSplitFolder_;
 };

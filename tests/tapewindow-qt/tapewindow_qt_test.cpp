@@ -139,15 +139,45 @@ private slots:
         QCOMPARE(tables[1]->rowCount(), 2);
         QCOMPARE(tables[1]->item(1, 1)->text(), QString::number(TakeFrames));
 
-        // "Save report…" writes the page the command line writes, byte for byte.
-        auto* save = [&] {
+        // "Split into takes…" writes the parts the command line writes, byte for byte.
+        const auto button = [&](const char* label) {
             for (auto* b : window.findChildren<QPushButton*>()) {
-                if (b->text() == QStringLiteral("Save report…")) {
+                if (b->text() == QString::fromUtf8(label)) {
                     return b;
                 }
             }
             return static_cast<QPushButton*>(nullptr);
-        }();
+        };
+        std::filesystem::create_directory(dir.file("window-takes"));
+        std::filesystem::create_directory(dir.file("cli-takes"));
+        auto* splitButton = button("Split into takes…");
+        QVERIFY(splitButton != nullptr && splitButton->isEnabled());
+        window.setSplitFolder([&] { return Path("window-takes"); });
+        QSignalSpy splitted(&window, &TapeMainWindow::splitFinished);
+        QTest::mouseClick(splitButton, Qt::LeftButton);
+        QVERIFY(splitted.wait(60000));
+        QCOMPARE(splitted[0][0].toString(), QString());
+        QProcess cliSplit;
+        cliSplit.start(QStringLiteral(REELTUNE_CLI),
+                       {QStringLiteral("split"), QStringLiteral("-q"),
+                        QStringLiteral("--output-dir"), Path("cli-takes"), Path("tape.dv")});
+        QVERIFY(cliSplit.waitForFinished(60000));
+        QCOMPARE(cliSplit.exitCode(), 0);
+        std::vector<std::string> parts;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file("cli-takes"))) {
+            parts.push_back(entry.path().filename().string());
+        }
+        QCOMPARE(parts.size(), std::size_t{2});
+        for (const std::string& part : parts) {
+            QCOMPARE(testdv::ReadFile(dir.file("window-takes") + "/" + part),
+                     testdv::ReadFile(dir.file("cli-takes") + "/" + part));
+        }
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(dir.file("window-takes")),
+                               std::filesystem::directory_iterator()),
+                 std::ptrdiff_t{2});
+
+        // "Save report…" writes the page the command line writes, byte for byte.
+        auto* save = button("Save report…");
         QVERIFY(save != nullptr && save->isEnabled());
         window.setReportName([&] { return Path("window"); });
         QSignalSpy reported(&window, &TapeMainWindow::reportFinished);
