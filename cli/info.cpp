@@ -2,8 +2,8 @@
 #include "cli/streamsink.h"
 #include "run/systemfileservices.h"
 #include "tape/examine/examinefile.h"
-#include "tape/report/infojson.h"
 #include "tape/report/htmlpagefile.h"
+#include "tape/report/infojson.h"
 #include "tape/report/infotext.h"
 
 #include <CLI/CLI.hpp>
@@ -72,9 +72,9 @@ int RunInfo(const InfoOptions& o) {
             const TapeOutcome page = WriteHtmlReport({name, o.report}, files, context);
             if (page.result != TapeResult::Completed) {
                 completed = false;
-                why = page.message +
-                      (page.systemError != 0 ? std::string(": ") + std::strerror(page.systemError)
-                                             : std::string());
+                why = page.message + (page.systemError != 0
+                                          ? std::string(": ") + std::strerror(page.systemError)
+                                          : std::string());
             }
         }
         if (completed) {
