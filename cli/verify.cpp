@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/jsonout.h"
+#include "run/stopsignals.h"
 #include "run/systemfileservices.h"
 #include "tape/report/jsondocument.h"
 #include "tape/verify/verifycompare.h"
@@ -89,7 +90,10 @@ void WriteText(const Proof& p) {
 int RunVerify(const VerifyOptions& o) {
     SystemFileServices files;
     const auto started = std::chrono::steady_clock::now();
-    const Proof proof = Verify(files, o.original, o.result);
+    TapeContext context;
+    context.stopRequested = StopRequested;
+    const VerifyOutcome verified = Verify({o.original, o.result}, files, context);
+    const Proof& proof = verified.proof;
     const int exitCode = proof.proven ? ExitOk : ExitFailed;
     if (o.json || o.jsonLines) {
         BatchSummary summary;

@@ -50,7 +50,8 @@ std::string FolderFor(const std::string& input, const std::string& folder) {
 }
 
 std::string Joined(const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : Utf8Of(PathOf(folder) / PathOf(name));
+    // make_preferred: one separator on Windows, so that a name in a message reads as one path.
+    return folder.empty() ? name : Utf8Of((PathOf(folder) / PathOf(name)).make_preferred());
 }
 
 } // namespace

@@ -74,10 +74,12 @@ std::int64_t FirstDifferenceOutsideFields(const std::uint8_t* a, const std::uint
 class Prover {
 public:
     Prover(FileServices& files, FileHandle original, FileHandle result, std::int64_t originalSize,
-           std::int64_t resultSize, ContainerReport fields)
+           std::int64_t resultSize, ContainerReport fields, const TapeContext& context)
         : files_(files), original_(original), result_(result), originalSize_(originalSize),
-          resultSize_(resultSize), fields_(std::move(fields)), buffer_(std::make_unique<Buffer>()) {
-    }
+          resultSize_(resultSize), fields_(std::move(fields)), buffer_(std::make_unique<Buffer>()),
+          context_(context) {}
+
+    bool stopped() const { return stopped_; }
 
     Proof Copy(bool searched) {
         Proof proof;
@@ -90,6 +92,9 @@ public:
         FrameWalk walk(files_, original_, originalSize_,
                        searched ? FrameWalk::Mode::Searched : FrameWalk::Mode::Grid);
         const FrameWalk::End end = walk.Run([&](const WalkStep& step) {
+            if (Stopping(step, proof)) {
+                return false;
+            }
             if (step.frame < 0 && !searched && tailDropped) {
                 return false; // the partial last frame a copy leaves out
             }
@@ -125,6 +130,9 @@ public:
         }
         FrameWalk walk(files_, original_, originalSize_, FrameWalk::Mode::Searched);
         const FrameWalk::End end = walk.Run([&](const WalkStep& step) {
+            if (Stopping(step, proof)) {
+                return false;
+            }
             if (step.frame < 0) {
                 return true;
             }
@@ -239,6 +247,19 @@ private:
         return true;
     }
 
+    // Between frames: a stop asked for ends the proof, unproven; else the progress so far.
+    bool Stopping(const WalkStep& step, Proof& proof) {
+        if (context_.Stopped()) {
+            stopped_ = true;
+            proof.error = "stopped";
+            return true;
+        }
+        if (context_.Watched()) {
+            context_.Report({step.position, originalSize_, proof.frames});
+        }
+        return false;
+    }
+
     // What the walk left: a read failure, a difference found, or the whole of ORIGINAL seen,
     // with RESULT holding exactly `expected` bytes.
     Proof Finish(Proof& proof, FrameWalk::End end, std::int64_t expected, bool container) {
@@ -275,6 +296,8 @@ private:
     std::int64_t resultSize_;
     ContainerReport fields_; // of ORIGINAL's container, when its tree is sound
     std::unique_ptr<Buffer> buffer_;
+    const TapeContext& context_;
+    bool stopped_ = false;
     WrittenMetadata metadata_;
 };
 
@@ -293,7 +316,10 @@ Proof LengthMismatch(std::int64_t originalSize, std::int64_t resultSize, bool ra
 
 } // namespace
 
-Proof Verify(FileServices& files, const std::string& original, const std::string& result) {
+namespace {
+
+Proof Prove(FileServices& files, const std::string& original, const std::string& result,
+            const TapeContext& context, bool& stopped) {
     Proof proof;
     std::string message;
     const FileHandle a = OpenInput(files, original, message);
@@ -324,7 +350,7 @@ Proof Verify(FileServices& files, const std::string& original, const std::string
                 fields.fields.clear(); // a broken tree is never changed, so nothing is excused
             }
         }
-        Prover prover(files, a, b, originalSize, resultSize, std::move(fields));
+        Prover prover(files, a, b, originalSize, resultSize, std::move(fields), context);
         if (copyFits) {
             proof = prover.Copy(!raw);
             if (!proof.proven && proof.error.empty() && restoreFits) {
@@ -340,9 +366,28 @@ Proof Verify(FileServices& files, const std::string& original, const std::string
         } else {
             proof = LengthMismatch(originalSize, resultSize, raw);
         }
+        stopped = prover.stopped();
     }
     proof.bytes = std::max<std::int64_t>(0, originalSize) + std::max<std::int64_t>(0, resultSize);
     files.Close(a);
     files.Close(b);
     return proof;
+}
+
+} // namespace
+
+VerifyOutcome Verify(const VerifyRequest& request, FileServices& files,
+                     const TapeContext& context) {
+    VerifyOutcome out;
+    bool stopped = false;
+    out.proof = Prove(files, request.original, request.result, context, stopped);
+    out.result = stopped                   ? TapeResult::Cancelled
+                 : out.proof.error.empty() ? TapeResult::Completed
+                                           : TapeResult::Failed;
+    out.message = out.proof.error;
+    return out;
+}
+
+Proof Verify(FileServices& files, const std::string& original, const std::string& result) {
+    return Verify(VerifyRequest{original, result}, files, TapeContext{}).proof;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "run/fileservices.h"
+#include "tape/context.h"
+#include "tape/outcome.h"
 
 #include <cstdint>
 #include <string>
@@ -39,4 +41,18 @@ struct Proof {
     std::string lengthNote;  // why it was held as a restore result, a copy's length not fitting
 };
 
+struct VerifyRequest {
+    std::string original;
+    std::string result;
+};
+
+// Completed when the proof was carried through, whatever its verdict (`proof.proven`); failed
+// when a file could not be read (`proof.error`); cancelled when stopped.
+struct VerifyOutcome : TapeOutcome {
+    Proof proof;
+};
+
+VerifyOutcome Verify(const VerifyRequest& request, FileServices& files, const TapeContext& context);
+
+// The same, not watched and never stopped.
 Proof Verify(FileServices& files, const std::string& original, const std::string& result);

@@ -333,6 +333,38 @@ TEST_F(ExamineTest, RawFileFramesThatFailTheFrameTest) {
     EXPECT_TRUE(info["ntsc_525_frames"].is_null());
 }
 
+// Stray bytes between two frames of a raw file: info and split read on from the next whole
+// frame and name the place in their text and JSON; bytes that are not DV hold no frames.
+TEST_F(ExamineTest, RawFileOutOfStepIsReadOnAndSaysSo) {
+    const Bytes tape = testdv::ReadFile(folder->file("normal.dv"));
+    Bytes bytes(tape.begin(), tape.begin() + 3 * Frame);
+    Append(bytes, Garbage(1000));
+    bytes.insert(bytes.end(), tape.begin() + 3 * Frame, tape.end());
+    const std::string path = dir.file("glitch.dv");
+    testdv::WriteFile(path, bytes);
+    const json info = Info(path);
+    EXPECT_EQ(info["frames"], EncodedFrames);
+    EXPECT_EQ(info["frame_test_failure_count"], 0);
+    EXPECT_EQ(info["out_of_step"], json::parse("[{\"offset\":432000,\"bytes\":1000}]"));
+    EXPECT_EQ(info["damage"]["damaged_frames"], 0);
+    CliResult r = Cli("info " + Quoted(path));
+    EXPECT_NE(r.out.find("out of step:        1\n    bytes 432000-432999 (1000 bytes)"),
+              std::string::npos)
+        << r.out;
+    r = Cli("split -n --json " + Quoted(path));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(testdv::SchemaViolations(r.out), "");
+    const json split = json::parse(r.out)["files"][0];
+    EXPECT_EQ(split["frames"], EncodedFrames);
+    EXPECT_EQ(split["out_of_step"].size(), 1u);
+    EXPECT_NE(r.err.find("warning: out of step at byte 432000"), std::string::npos) << r.err;
+
+    testdv::WriteFile(dir.file("noise.dv"), Garbage(34 * Frame));
+    r = Cli("info " + Quoted(dir.file("noise.dv")));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("noise.dv: no 625/50 DV frames found"), std::string::npos) << r.err;
+}
+
 TEST_F(ExamineTest, InfoExitCodes) {
     const std::string good = folder->file("wide.dv");
     CliResult r = Cli("info " + Quoted(good) + " " + Quoted(dir.file("missing.dv")) + " " +

@@ -6,6 +6,7 @@
 #include "tape/examine/examinefile.h"
 #include "tape/merge/mergerun.h"
 #include "tape/split/splitfile.h"
+#include "tape/verify/verifycompare.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
 #include "tests/support/tempdir.h"
@@ -177,6 +178,13 @@ TEST_F(InStepTest, ProgressAndStopReachTheOperation) {
     const SplitResult split = SplitFile(request, files, buffers, stopping);
     EXPECT_EQ(split.result, TapeResult::Cancelled);
     ASSERT_FALSE(split.parts.empty());
+    stop = false;
+    testdv::WriteFile(dir.file("copy.dv"), *glitched);
+    const VerifyRequest verify{dir.file("g.dv"), dir.file("copy.dv")};
+    EXPECT_EQ(Verify(verify, files, stopping).result, TapeResult::Cancelled);
+    const VerifyOutcome same = Verify(verify, files, TapeContext{});
+    EXPECT_EQ(same.result, TapeResult::Completed) << same.message;
+    EXPECT_TRUE(same.proof.proven) << same.proof.message;
     for (const SplitPart& p : split.parts) {
         EXPECT_FALSE(files.FileExists(p.output)) << p.output;
     }
