@@ -4,12 +4,16 @@
 #include "run/stopsignals.h"
 #include "run/systemfileservices.h"
 #include "tape/examine/examinefile.h"
+#include "tape/report/htmlpagefile.h"
 #include "tape/report/infojson.h"
 #include "tape/report/infotext.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@ struct InfoOptions {
     bool frames = false;
     bool json = false;
     bool jsonLines = false;
+    std::string report; // FILE.html: the page of the one FILE
 };
 
 // --- Frame rows, written as they come ------------------------------------------------------
@@ -63,13 +68,24 @@ int RunInfo(const InfoOptions& o) {
             WriteInfoText(text, examined);
             text.Flush();
         }
-        if (examined.result == TapeResult::Completed) {
+        bool completed = examined.result == TapeResult::Completed;
+        std::string why = report.error;
+        if (completed && !o.report.empty()) {
+            const TapeOutcome page = WriteHtmlReport({name, o.report}, files, context);
+            if (page.result != TapeResult::Completed) {
+                completed = false;
+                why = page.message + (page.systemError != 0
+                                          ? std::string(": ") + std::strerror(page.systemError)
+                                          : std::string());
+            }
+        }
+        if (completed) {
             ++summary.completed;
             summary.frames += report.frames;
             summary.bytes += report.size;
         } else {
             ++summary.failed;
-            std::fprintf(stderr, "reeltune-cli info: %s: %s\n", name.c_str(), report.error.c_str());
+            std::fprintf(stderr, "reeltune-cli info: %s: %s\n", name.c_str(), why.c_str());
         }
         // A reader gone (| head) stops the batch with 141: nothing more would reach it.
         WriteOut(stdout, {});
@@ -103,5 +119,28 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
         ->add_flag("--json-lines", options->jsonLines,
                    "One JSON object per file on stdout, a line each, as each file is read")
         ->excludes("--json");
-    command->callback([options, &exitCode] { exitCode = RunInfo(*options); });
+    command
+        ->add_option("--report", options->report,
+                     "A page of the one FILE to keep with the tape: its timeline, takes and "
+                     "damaged spans")
+        ->type_name("FILE.html")
+        ->check(CLI::Validator(
+            [](std::string& name) {
+                constexpr std::string_view Html = ".html";
+                const bool html =
+                    name.size() > Html.size() &&
+                    std::equal(Html.rbegin(), Html.rend(), name.rbegin(), [](char a, char b) {
+                        return a == std::tolower(static_cast<unsigned char>(b));
+                    });
+                return html ? std::string() : name + " does not end in .html";
+            },
+            "", ""));
+    command->callback([options, &exitCode] {
+        if (!options->report.empty() && options->files.size() != 1) {
+            std::fprintf(stderr, "reeltune-cli info: --report FILE.html reports on one FILE\n");
+            exitCode = ExitUsage;
+            return;
+        }
+        exitCode = RunInfo(*options);
+    });
 }

@@ -37,4 +37,10 @@ set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${REELTUNE_WIZARD_BITMAP})
 # The programs' own, for the installer's version information.
 set(CPACK_REELTUNE_COPYRIGHT ${REELTUNE_COPYRIGHT})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
+# The tape window: in the zip and the installer beside the others once a Windows build
+# makes it (its Start menu entry still to add to the installer's template).
+if(TARGET reeltune-tape)
+    install(TARGETS reeltune-tape RUNTIME DESTINATION .)
+endif()
+
 include(CPack)

@@ -21,6 +21,7 @@ packages=(
     fonts-wine # the Windows window under wine: its own MS Sans Serif and the title bar's symbols
     nsis icoutils librsvg2-bin # the Windows installer, the programs' icon made from the SVG, its check
     unzip man-db # the Windows zip's check; the man page's check (man --warnings, lexgrog)
+    chromium # the HTML report page loaded in a real browser (headless) by its test
 )
 
 missing=()

@@ -5,13 +5,16 @@
 # a package lintian accepts without an error or a warning; metadata appstreamcli and
 # desktop-file-validate accept; and Depends that cover every library the programs link, so
 # apt brings in the Qt the window needs, and Qt's Russian texts.
-# Usage: check_deb.sh BUILD_DIR CPACK VERSION with-cli|without-cli
+# The tape window, when the build has it, brings its own program, menu entry, icon, AppStream
+# component and manual page.
+# Usage: check_deb.sh BUILD_DIR CPACK VERSION with-cli|without-cli [with-tape|without-tape]
 set -euo pipefail
 
 build=$1
 cpack=$2
 version=$3
 cli=$4
+tape=${5:-without-tape}
 source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$build/package-check
 failures=0
@@ -62,6 +65,14 @@ without-cli) ;;
     exit 1
     ;;
 esac
+if [ "$tape" = with-tape ]; then
+    tape_id=org.reeltune.ReeltuneTape
+    programs+=(./usr/bin/reeltune-tape)
+    expected+=(./usr/bin/reeltune-tape "$man1/reeltune-tape.1.gz"
+        ./usr/share/applications/$tape_id.desktop
+        ./usr/share/icons/hicolor/scalable/apps/$tape_id.svg
+        ./usr/share/metainfo/$tape_id.metainfo.xml)
+fi
 dpkg-deb -c "$deb" >"$work/contents.txt"
 files=$(awk '$1 !~ /^d/ { print $6 }' "$work/contents.txt" | sort)
 expected_files=$(printf '%s\n' "${expected[@]}" | sort)
@@ -103,6 +114,19 @@ if [ -f "$root/$entry" ]; then
     grep -q '^Keywords\[ru\]=.*таймкод' "$root/$entry" || fail "the entry has no Russian Keywords"
     # What X shows as the window's class (check_window.sh compares it with the window itself).
     grep -qx 'StartupWMClass=Reeltune' "$root/$entry" || fail "the entry's StartupWMClass is not Reeltune"
+fi
+
+# The tape window's entry: valid, starting the packaged program on the files it is given,
+# with its own icon; its AppStream component valid too (validate-tree below sees both).
+if [ "$tape" = with-tape ]; then
+    tape_entry=$root/usr/share/applications/$tape_id.desktop
+    validate=$(desktop-file-validate "$tape_entry" 2>&1) || fail "desktop-file-validate rejects the tape entry"
+    [ -z "$validate" ] || { fail "desktop-file-validate complains of the tape entry:"; echo "$validate" >&2; }
+    grep -qx 'Exec=reeltune-tape %F' "$tape_entry" || fail "the tape entry does not start reeltune-tape on its files"
+    grep -qx "Icon=$tape_id" "$tape_entry" || fail "the tape entry's icon is not its own"
+    appstreamcli validate --no-net --explain "$root/usr/share/metainfo/$tape_id.metainfo.xml" \
+        >"$work/appstream-tape.log" 2>&1 ||
+        { fail "appstreamcli validate finds errors or warnings in the tape component:"; cat "$work/appstream-tape.log" >&2; }
 fi
 
 # The AppStream metadata software centres list the program from: no error or warning from

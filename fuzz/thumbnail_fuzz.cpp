@@ -1,0 +1,45 @@
+// Any bytes as a frame: its thumbnail, its timeline counts and the report page made of them
+// stay inside the frame's 144000 bytes and the picture's, whatever the blocks say.
+
+#include "engine/dvlayout.h"
+#include "engine/framedamage.h"
+#include "engine/thumbnail.h"
+#include "tape/frametimeline.h"
+#include "tape/report/htmlreport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static std::array<std::uint8_t, dv::FrameSize> frame;
+    frame.fill(0);
+    std::copy_n(data, std::min<std::size_t>(size, frame.size()), frame.begin());
+    static dv::Thumbnail thumbnail;
+    dv::MakeThumbnail(frame.data(), thumbnail);
+    if (thumbnail.damagedMacroblocks < 0 || thumbnail.damagedMacroblocks > 1620) {
+        std::abort();
+    }
+    static dv::BlockStates states;
+    dv::AssessFrame(frame.data(), &states);
+    FrameTimeline timeline;
+    const FrameMark mark = MarkOf(states);
+    if (mark.videoEven > VideoBlocksPerHead || mark.videoOdd > VideoBlocksPerHead ||
+        mark.audioEven > AudioBlocksPerHead || mark.audioOdd > AudioBlocksPerHead) {
+        std::abort();
+    }
+    timeline.Add(mark);
+    HtmlPage page;
+    page.title = "<fuzz & \"page\">";
+    page.timeline = &timeline;
+    HtmlTake take;
+    take.hasThumbnail = true;
+    take.thumbnail = thumbnail;
+    page.takes.push_back(take);
+    const std::string html = HtmlReportOf(page);
+    if (html.find("<fuzz") != std::string::npos) { // the title is escaped
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/thumbnail.h"
+#include "tape/frametimeline.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A report an archivist keeps with the tape: one HTML file with nothing outside it (the
+// timeline as inline SVG, the thumbnails as embedded PNG pictures, the takes and the damaged
+// spans as tables), that opens in any browser, years from now, without this program.
+
+struct HtmlFact {
+    std::string label;
+    std::string value;
+};
+
+struct HtmlTake {
+    int number = 0;
+    std::int64_t firstFrame = 0;
+    std::int64_t frames = 0;
+    std::string firstTimecode;
+    std::string recorded; // date and time of its first frame
+    std::string reasons;  // why it starts; empty for the first
+    bool hasThumbnail = false;
+    dv::Thumbnail thumbnail; // of its first frame
+};
+
+struct HtmlSpan {
+    std::int64_t firstFrame = 0;
+    std::int64_t lastFrame = 0;
+    std::int64_t damagedFrames = 0;
+    std::string firstTimecode;
+    std::string lastTimecode;
+    std::string recorded;
+};
+
+struct HtmlPage {
+    std::string title; // the file the page reports on
+    std::vector<HtmlFact> facts;
+    const FrameTimeline* timeline = nullptr; // every whole frame; none: no timeline
+    std::vector<HtmlTake> takes;
+    std::vector<HtmlSpan> spans;
+    std::int64_t spansTotal = 0; // all the spans, where the list keeps only the first ones
+};
+
+// The page, UTF-8.
+std::string HtmlReportOf(const HtmlPage& page);

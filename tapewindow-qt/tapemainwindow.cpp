@@ -1,0 +1,331 @@
+#include "tapewindow-qt/tapemainwindow.h"
+
+#include "tapewindow-qt/examineworker.h"
+#include "tapewindow-qt/timelinewidget.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using tapewindow::Column;
+using tapewindow::Text;
+
+namespace {
+
+constexpr int Columns = static_cast<int>(Column::Count);
+
+// The takes table's columns, as split --dry-run tells them.
+constexpr Text TakeColumns[] = {Text::TakeNumber,   Text::TakeFirstFrame, Text::TakeFrames,
+                                Text::TakeTimecode, Text::TakeRecorded,   Text::TakeReason};
+
+} // namespace
+
+TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
+    : QWidget(parent), language_(language), table_(new QTableWidget(0, Columns, this)),
+      timeline_(new TimelineWidget(language, this)),
+      takes_(new QTableWidget(0, static_cast<int>(std::size(TakeColumns)), this)),
+      add_(new QPushButton(text(Text::AddFiles), this)),
+      split_(new QPushButton(text(Text::Split), this)),
+      merge_(new QPushButton(text(Text::Merge), this)),
+      fix_(new QPushButton(text(Text::Fix), this)),
+      report_(new QPushButton(text(Text::SaveReport), this)), worker_(new ExamineWorker(&stop_)) {
+    setWindowTitle(text(Text::Title));
+    setAcceptDrops(true);
+    QStringList headings;
+    for (int c = 0; c < Columns; ++c) {
+        headings << text(tapewindow::HeadingOf(static_cast<Column>(c)));
+    }
+    table_->setHorizontalHeaderLabels(headings);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setWordWrap(false);
+    QStringList takeHeadings;
+    for (Text t : TakeColumns) {
+        takeHeadings << text(t);
+    }
+    takes_->setHorizontalHeaderLabels(takeHeadings);
+    takes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    takes_->verticalHeader()->hide();
+    takes_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    takes_->horizontalHeader()->setStretchLastSection(true);
+    takes_->setWordWrap(false);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add_, split_, merge_, fix_, report_}) {
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(table_, 3);
+    layout->addWidget(timeline_, 1);
+    layout->addWidget(new QLabel(text(Text::TakesHeading), this));
+    layout->addWidget(takes_, 2);
+    for (QPushButton* b : {split_, merge_, fix_, report_}) {
+        b->setEnabled(false); // for the selected files, once examined
+    }
+
+    connect(add_, &QPushButton::clicked, this, &TapeMainWindow::chooseFiles);
+    connect(report_, &QPushButton::clicked, this, &TapeMainWindow::saveReport);
+    connect(table_, &QTableWidget::itemSelectionChanged, this, &TapeMainWindow::showSelected);
+    qRegisterMetaType<std::shared_ptr<tapewindow::FileRow>>();
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    connect(this, &TapeMainWindow::examine, worker_, &ExamineWorker::examine, Qt::QueuedConnection);
+    connect(worker_, &ExamineWorker::progress, this, &TapeMainWindow::onProgress,
+            Qt::QueuedConnection);
+    connect(worker_, &ExamineWorker::examined, this, &TapeMainWindow::onExamined,
+            Qt::QueuedConnection);
+    connect(this, &TapeMainWindow::writeReport, worker_, &ExamineWorker::report,
+            Qt::QueuedConnection);
+    connect(
+        worker_, &ExamineWorker::reported, this,
+        [this](int, const QString& failure) {
+            workEnded(failure);
+            emit reportFinished(failure);
+        },
+        Qt::QueuedConnection);
+    connect(this, &TapeMainWindow::writeTakes, worker_, &ExamineWorker::split,
+            Qt::QueuedConnection);
+    connect(
+        worker_, &ExamineWorker::splitDone, this,
+        [this](int, const QString& failure) {
+            workEnded(failure);
+            emit splitFinished(failure);
+        },
+        Qt::QueuedConnection);
+    connect(split_, &QPushButton::clicked, this, &TapeMainWindow::splitIntoTakes);
+    askSplitFolder_ = [this] { return QFileDialog::getExistingDirectory(this, text(Text::Split)); };
+    askReportName_ = [this] {
+        return QFileDialog::getSaveFileName(this, text(Text::SaveReport), QString(),
+                                            QStringLiteral("HTML (*.html)"));
+    };
+    thread_.start();
+    askClose_ = [this] {
+        QMessageBox box(QMessageBox::Question, text(Text::Title), text(Text::CloseDuringWork),
+                        QMessageBox::NoButton, this);
+        QPushButton* stop = box.addButton(text(Text::CloseDuringWorkStop), QMessageBox::AcceptRole);
+        box.addButton(text(Text::CloseDuringWorkContinue), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == stop;
+    };
+    resize(1000, 640);
+}
+
+TapeMainWindow::~TapeMainWindow() {
+    stop_ = true;
+    thread_.quit();
+    thread_.wait();
+}
+
+QString TapeMainWindow::text(Text t) const {
+    return QString::fromUtf8(tapewindow::TextOf(t, language_));
+}
+
+void TapeMainWindow::addPaths(const QStringList& paths) {
+    std::vector<std::string> names;
+    for (const QString& path : paths) {
+        names.push_back(path.toStdString());
+    }
+    for (std::size_t index : list_.Add(names)) {
+        table_->insertRow(static_cast<int>(index));
+        showRow(index);
+    }
+    startNext();
+}
+
+void TapeMainWindow::startNext() {
+    if (busy() || stop_) {
+        return;
+    }
+    const std::int64_t next = list_.NextWaiting();
+    if (next < 0) {
+        return;
+    }
+    tapewindow::FileRow& row = list_[static_cast<std::size_t>(next)];
+    row.status = tapewindow::FileStatus::Examining;
+    row.percent = 0;
+    busyId_ = row.id;
+    showRow(static_cast<std::size_t>(next));
+    emit examine(row.id, QString::fromStdString(row.path));
+}
+
+void TapeMainWindow::onProgress(int id, int percent) {
+    const std::int64_t index = list_.IndexOf(id);
+    if (index >= 0) {
+        list_[static_cast<std::size_t>(index)].percent = percent;
+        showRow(static_cast<std::size_t>(index));
+    }
+}
+
+void TapeMainWindow::onExamined(int id, std::shared_ptr<tapewindow::FileRow> row) {
+    busyId_ = 0;
+    const std::int64_t index = list_.IndexOf(id);
+    if (index >= 0) { // not removed meanwhile
+        list_[static_cast<std::size_t>(index)] = std::move(*row);
+        showRow(static_cast<std::size_t>(index));
+        if (table_->currentRow() < 0) {
+            table_->selectRow(static_cast<int>(index)); // the first file shows by itself
+        }
+        if (table_->currentRow() == index) {
+            showSelected();
+        }
+    }
+    emit rowFinished(id);
+    startNext();
+}
+
+void TapeMainWindow::showRow(std::size_t index) {
+    for (int c = 0; c < Columns; ++c) {
+        const QString cell = QString::fromStdString(
+            tapewindow::CellText(list_[index], static_cast<Column>(c), language_));
+        auto* item = table_->item(static_cast<int>(index), c);
+        if (item == nullptr) {
+            item = new QTableWidgetItem;
+            table_->setItem(static_cast<int>(index), c, item);
+        }
+        item->setText(cell);
+    }
+}
+
+void TapeMainWindow::updateActions() {
+    const int current = table_->currentRow();
+    const bool examined =
+        current >= 0 && static_cast<std::size_t>(current) < list_.Size() &&
+        list_[static_cast<std::size_t>(current)].status == tapewindow::FileStatus::Done;
+    report_->setEnabled(examined);
+    split_->setEnabled(examined);
+}
+
+void TapeMainWindow::workEnded(const QString& failure) {
+    busyId_ = 0;
+    if (!failure.isEmpty() && isVisible() && !stop_) {
+        QMessageBox::warning(this, text(Text::Title), failure);
+    }
+    startNext();
+}
+
+void TapeMainWindow::splitIntoTakes() {
+    const int current = table_->currentRow();
+    if (current < 0 || busy()) {
+        return;
+    }
+    const QString folder = askSplitFolder_();
+    if (folder.isEmpty()) {
+        return;
+    }
+    const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
+    busyId_ = row.id;
+    emit writeTakes(row.id, QString::fromStdString(row.path), folder);
+}
+
+void TapeMainWindow::saveReport() {
+    const int current = table_->currentRow();
+    if (current < 0 || busy()) {
+        return;
+    }
+    QString page = askReportName_();
+    if (page.isEmpty()) {
+        return;
+    }
+    if (!page.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)) {
+        page += QStringLiteral(".html");
+    }
+    const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
+    busyId_ = row.id;
+    emit writeReport(row.id, QString::fromStdString(row.path), page);
+}
+
+void TapeMainWindow::showSelected() {
+    updateActions();
+    const int current = table_->currentRow();
+    takes_->setRowCount(0);
+    const bool examined =
+        current >= 0 && static_cast<std::size_t>(current) < list_.Size() &&
+        list_[static_cast<std::size_t>(current)].status == tapewindow::FileStatus::Done;
+    if (!examined) {
+        timeline_->setTimeline(nullptr);
+        return;
+    }
+    const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
+    timeline_->setTimeline(&row.timeline);
+    takes_->setRowCount(static_cast<int>(row.takes.size()));
+    for (std::size_t i = 0; i < row.takes.size(); ++i) {
+        const tapewindow::TakeRow& t = row.takes[i];
+        const QString cells[] = {
+            QString::number(t.number),          QString::number(t.firstFrame),
+            QString::number(t.frames),          QString::fromStdString(t.firstTimecode),
+            QString::fromStdString(t.recorded), QString::fromStdString(t.reasons)};
+        for (int c = 0; c < static_cast<int>(std::size(cells)); ++c) {
+            takes_->setItem(static_cast<int>(i), c, new QTableWidgetItem(cells[c]));
+        }
+    }
+}
+
+void TapeMainWindow::removeSelected() {
+    std::vector<std::size_t> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
+        rows.push_back(static_cast<std::size_t>(index.row()));
+    }
+    std::sort(rows.rbegin(), rows.rend());
+    timeline_->setTimeline(nullptr);
+    for (std::size_t row : rows) {
+        table_->removeRow(static_cast<int>(row));
+    }
+    list_.Remove(rows);
+    showSelected();
+}
+
+void TapeMainWindow::chooseFiles() {
+    addPaths(QFileDialog::getOpenFileNames(this, text(Text::AddFiles)));
+}
+
+void TapeMainWindow::closeEvent(QCloseEvent* event) {
+    if (busy() && !askClose_()) {
+        event->ignore();
+        return;
+    }
+    // The operation ends as cancelled at its next frame and leaves only finished results.
+    stop_ = true;
+    thread_.quit();
+    thread_.wait();
+    event->accept();
+}
+
+void TapeMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TapeMainWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    addPaths(paths);
+    event->acceptProposedAction();
+}
+
+void TapeMainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        removeSelected();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

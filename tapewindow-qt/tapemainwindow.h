@@ -1,0 +1,84 @@
+#pragma once
+
+#include "tapewindow/filelist.h"
+#include "tapewindow/texts.h"
+
+#include <QThread>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class QTableWidget;
+class TimelineWidget;
+class ExamineWorker;
+
+// The tape window: the list of captures, each examined by itself on the worker thread one
+// after another; the selected file's timeline and its takes below; the actions on the
+// selected files.
+class TapeMainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TapeMainWindow(tapewindow::Language language, QWidget* parent = nullptr);
+    ~TapeMainWindow() override;
+
+    // Adds files (and the files inside folders), as a drop, the button or the command line.
+    void addPaths(const QStringList& paths);
+    // Whether the worker is examining a file.
+    bool busy() const { return busyId_ != 0; }
+    const tapewindow::FileList& files() const { return list_; }
+    // Asks whether to stop the work when the window is closed during it; a test presets it.
+    void setCloseQuestion(std::function<bool()> ask) { askClose_ = std::move(ask); }
+    // Asks where to save the report page; a test presets the answer (empty: cancelled).
+    void setReportName(std::function<QString()> ask) { askReportName_ = std::move(ask); }
+    // Asks the folder for the takes; a test presets the answer (empty: cancelled).
+    void setSplitFolder(std::function<QString()> ask) { askSplitFolder_ = std::move(ask); }
+
+signals:
+    void examine(int id, const QString& path); // to the worker
+    void writeReport(int id, const QString& input, const QString& page);
+    void reportFinished(const QString& failure);
+    void writeTakes(int id, const QString& input, const QString& folder);
+    void splitFinished(const QString& failure);
+    void rowFinished(int id); // a row's examination ended (tests wait on it)
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void startNext();
+    void onProgress(int id, int percent);
+    void onExamined(int id, std::shared_ptr<tapewindow::FileRow> row);
+    void showRow(std::size_t index);
+    void showSelected();
+    void removeSelected();
+    void chooseFiles();
+    void saveReport();
+    void splitIntoTakes();
+    void workEnded(const QString& failure);
+    void updateActions();
+    QString text(tapewindow::Text t) const;
+
+    tapewindow::Language language_;
+    tapewindow::FileList list_;
+    QTableWidget* table_;
+    TimelineWidget* timeline_;
+    QTableWidget* takes_;
+    QPushButton* add_;
+    QPushButton* split_;
+    QPushButton* merge_;
+    QPushButton* fix_;
+    QPushButton* report_;
+    QThread thread_;
+    ExamineWorker* worker_;
+    std::atomic<bool> stop_{false};
+    int busyId_ = 0;
+    std::function<bool()> askClose_;
+    std::function<QString()> askReportName_;
+    std::function<QString()> askSplitFolder_;
+};

@@ -1,0 +1,100 @@
+#include "tapewindow/examinejob.h"
+
+#include "engine/framedamage.h"
+#include "tape/examine/examinefile.h"
+#include "tape/report/examinetext.h"
+#include "tape/split/splitfile.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace tapewindow {
+namespace {
+
+// Why the file could not be examined, from the outcome alone.
+void Fail(FileRow& row, const ExamineOutcome& outcome) {
+    row.status = FileStatus::Failed;
+    if (outcome.report.system525) {
+        row.reason = FailReason::System525;
+    } else if (outcome.systemError == ENOENT) {
+        row.reason = FailReason::Removed;
+    } else if (outcome.systemError != 0) {
+        row.reason = FailReason::Unreadable;
+        row.systemReason = std::strerror(outcome.systemError);
+    } else if (outcome.report.frames == 0 ||
+               outcome.report.failedTest.total == outcome.report.frames) {
+        // Not one frame passes the frame test: not a tape at all.
+        row.reason = FailReason::NotDv;
+    } else {
+        row.reason = FailReason::Unreadable;
+    }
+}
+
+void MarkBreaks(FrameTimeline& timeline, const FileReport& report) {
+    for (const TimecodeBreak& b : report.breaks.items) {
+        timeline.Flag(b.place.frame, MarkTimecodeBreak);
+    }
+    for (const RecordingJump& j : report.jumps.items) {
+        timeline.Flag(j.place.frame, MarkRecordingJump);
+    }
+    for (std::size_t i = 1; i < report.aspects.items.size(); ++i) {
+        timeline.Flag(report.aspects.items[i].firstFrame, MarkAspectChange);
+    }
+}
+
+std::string RecordingOf(const dv::RecordingDate& date, const dv::RecordingTime& time) {
+    dv::FrameFacts facts;
+    facts.date = date;
+    facts.time = time;
+    return RecordingText(facts);
+}
+
+} // namespace
+
+void ExamineRow(FileRow& row, FileServices& files, const TapeContext& context) {
+    row.status = FileStatus::Examining;
+    row.timeline.Clear();
+    row.takes.clear();
+    dv::BlockStates states{};
+    const ExamineOutcome outcome =
+        Examine(ExamineRequest{row.path}, files, context, [&](const FrameRow& frame) {
+            dv::AssessFrame(frame.bytes, &states);
+            row.timeline.Add(MarkOf(states));
+        });
+    if (outcome.result == TapeResult::Cancelled) {
+        row.status = FileStatus::Stopped;
+        return;
+    }
+    // A 525/60 file reads through, but none of it is a 625/50 frame this program handles.
+    if (outcome.result == TapeResult::Failed || outcome.report.system525) {
+        Fail(row, outcome);
+        return;
+    }
+    const FileReport& report = outcome.report;
+    row.frames = report.frames;
+    row.damagedFrames = outcome.damage.damagedFrames;
+    row.timecodeBreaks = report.breaks.total;
+    row.recordedFirst = RecordingText(report.firstFrame);
+    row.recordedLast = RecordingText(report.lastFrame);
+    MarkBreaks(row.timeline, report);
+
+    SplitRequest split;
+    split.input = row.path;
+    split.settings.dryRun = true;
+    SplitBuffers buffers;
+    const SplitResult plan = SplitFile(split, files, buffers, context);
+    if (plan.result == TapeResult::Cancelled) {
+        row.status = FileStatus::Stopped;
+        return;
+    }
+    for (const SplitPart& part : plan.parts) {
+        row.timeline.Flag(part.firstFrame, MarkTakeStart);
+        row.takes.push_back({part.number, part.firstFrame, part.frames,
+                             TimecodeText(part.firstTimecode), RecordingOf(part.date, part.time),
+                             ReasonNames(part.reasons)});
+    }
+    row.status = FileStatus::Done;
+    row.percent = 100;
+}
+
+} // namespace tapewindow

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "tape/frametimeline.h"
+#include "tapewindow/texts.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The window's list of captures: one row for each file, what its examination found, and
+// where that examination stands. The list holds names only; removing a row never touches
+// the disk.
+namespace tapewindow {
+
+enum class FileKind { Raw, Avi, Mov, Searched };
+// By the name, as the command line tells them: .dv and .dif are read frame by frame, the
+// rest searched for frames (AVI and MOV named for the user, the frames found alike).
+FileKind KindOfName(const std::string& name);
+
+enum class FileStatus { Waiting, Examining, Done, Failed, Stopped };
+enum class FailReason { None, NotDv, System525, Unreadable, CutOff, Removed };
+
+struct TakeRow {
+    int number = 0;
+    std::int64_t firstFrame = 0;
+    std::int64_t frames = 0;
+    std::string firstTimecode;
+    std::string recorded;
+    std::string reasons;
+};
+
+struct FileRow {
+    int id = 0; // the row's own, kept while rows before it come and go
+    std::string path;
+    FileKind kind = FileKind::Searched;
+    FileStatus status = FileStatus::Waiting;
+    int percent = 0;
+    FailReason reason = FailReason::None;
+    std::string systemReason; // the system's own words, where it gave any
+    std::int64_t frames = 0;
+    std::int64_t damagedFrames = 0;
+    std::int64_t timecodeBreaks = 0;
+    std::string recordedFirst;
+    std::string recordedLast;
+    std::vector<TakeRow> takes;
+    FrameTimeline timeline;
+};
+
+enum class Column {
+    Name,
+    Kind,
+    Frames,
+    Duration,
+    Damaged,
+    Takes,
+    TimecodeBreaks,
+    Recorded,
+    Status,
+    Count // not a column
+};
+Text HeadingOf(Column column);
+// What the row shows in the column; empty where nothing is known yet.
+std::string CellText(const FileRow& row, Column column, Language language);
+
+class FileList {
+public:
+    // Adds the files, and the files inside any folder (all its levels, in name order),
+    // skipping one already listed. The rows added, in order.
+    std::vector<std::size_t> Add(const std::vector<std::string>& paths);
+    // Removes the rows (indices into the list as it stands).
+    void Remove(std::vector<std::size_t> rows);
+
+    // The first row still waiting for its examination, or -1.
+    std::int64_t NextWaiting() const;
+    // The row with the id, or -1 if it was removed.
+    std::int64_t IndexOf(int id) const;
+
+    std::size_t Size() const { return rows_.size(); }
+    FileRow& operator[](std::size_t i) { return rows_[i]; }
+    const FileRow& operator[](std::size_t i) const { return rows_[i]; }
+
+private:
+    bool Listed(const std::string& path) const;
+    void AddOne(const std::string& path, std::vector<std::size_t>& added);
+
+    std::vector<FileRow> rows_;
+    int nextId_ = 1;
+};
+
+} // namespace tapewindow

@@ -1,0 +1,88 @@
+#include "tapewindow/texts.h"
+
+#include <array>
+#include <cctype>
+
+namespace tapewindow {
+namespace {
+
+struct Entry {
+    Text text;
+    const char* russian;
+    const char* english;
+};
+
+// In the order of Text, which a static check below holds.
+constexpr std::array<Entry, static_cast<std::size_t>(Text::Count)> Table = {{
+    {Text::Title, "Reeltune — ленты", "Reeltune — tapes"},
+    {Text::AddFiles, "Добавить файлы…", "Add files…"},
+    {Text::ColumnName, "Файл", "File"},
+    {Text::ColumnKind, "Вид", "Kind"},
+    {Text::ColumnFrames, "Кадров", "Frames"},
+    {Text::ColumnDuration, "Длительность", "Duration"},
+    {Text::ColumnDamaged, "Повреждено", "Damaged"},
+    {Text::ColumnTakes, "Дублей", "Takes"},
+    {Text::ColumnTimecodeBreaks, "Разрывов тайм-кода", "Timecode breaks"},
+    {Text::ColumnRecorded, "Дата записи", "Recorded"},
+    {Text::ColumnStatus, "Состояние", "Status"},
+    {Text::KindRaw, "DV", "raw DV"},
+    {Text::KindAvi, "AVI", "AVI"},
+    {Text::KindMov, "MOV", "MOV"},
+    {Text::KindSearched, "поиск кадров", "searched"},
+    {Text::StatusWaiting, "в очереди", "waiting"},
+    {Text::StatusExamining, "проверка", "examining"},
+    {Text::StatusDone, "готово", "done"},
+    {Text::StatusFailed, "не прочитан", "failed"},
+    {Text::StatusStopped, "остановлено", "stopped"},
+    {Text::ReasonNotDv, "не DV", "not DV"},
+    {Text::Reason525, "525/60 (NTSC) не обрабатывается", "525/60 is not handled"},
+    {Text::ReasonUnreadable, "не читается", "unreadable"},
+    {Text::ReasonCutOff, "обрезан", "cut off"},
+    {Text::ReasonRemoved, "файла больше нет на диске", "the file is no longer on the disk"},
+    {Text::Split, "Разрезать на дубли…", "Split into takes…"},
+    {Text::Merge, "Свести как проходы одной ленты…", "Merge as passes of one tape…"},
+    {Text::Fix, "Исправить…", "Fix…"},
+    {Text::SaveReport, "Сохранить отчёт…", "Save report…"},
+    {Text::CloseDuringWork, "Работа ещё идёт. Остановить её и закрыть окно?",
+     "Work is still going on. Stop it and close the window?"},
+    {Text::CloseDuringWorkStop, "Остановить и закрыть", "Stop and close"},
+    {Text::CloseDuringWorkContinue, "Продолжить", "Go on"},
+    {Text::TakesHeading, "Дубли", "Takes"},
+    {Text::TakeNumber, "№", "No."},
+    {Text::TakeFirstFrame, "Первый кадр", "First frame"},
+    {Text::TakeFrames, "Кадров", "Frames"},
+    {Text::TakeTimecode, "Тайм-код", "Timecode"},
+    {Text::TakeRecorded, "Дата и время записи", "Recorded"},
+    {Text::TakeReason, "Начинается из-за", "Starts for"},
+    {Text::TipFrame, "Кадр", "Frame"},
+    {Text::TipTimecode, "Тайм-код", "Timecode"},
+    {Text::TipRecorded, "Записан", "Recorded"},
+    {Text::TipVideo, "Видео: повреждённых блоков", "Video: damaged blocks"},
+    {Text::TipAudio, "Звук: повреждённых блоков", "Audio: damaged blocks"},
+}};
+
+constexpr bool InOrder() {
+    for (std::size_t i = 0; i < Table.size(); ++i) {
+        if (static_cast<std::size_t>(Table[i].text) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(InOrder(), "the table of texts follows the order of Text");
+
+} // namespace
+
+Language LanguageOfLocale(const std::string& locale) {
+    const bool russian =
+        locale.size() >= 2 && std::tolower(locale[0]) == 'r' && std::tolower(locale[1]) == 'u' &&
+        (locale.size() == 2 || !std::isalpha(static_cast<unsigned char>(locale[2])));
+    return russian ? Language::Russian : Language::English;
+}
+
+const char* TextOf(Text text, Language language) {
+    const Entry& entry = Table[static_cast<std::size_t>(text)];
+    return language == Language::Russian ? entry.russian : entry.english;
+}
+
+} // namespace tapewindow

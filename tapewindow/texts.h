@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+
+// Every text the tape window shows, in Russian and in English, from one table that both
+// toolkits read: Russian where the system's language is Russian, English elsewhere.
+namespace tapewindow {
+
+enum class Language { Russian, English };
+
+// The language for a system locale name as the toolkit reports it ("ru_RU", "ru-RU",
+// "en_GB", "C"): Russian for any Russian locale, English for every other.
+Language LanguageOfLocale(const std::string& locale);
+
+enum class Text {
+    Title,
+    AddFiles,
+    ColumnName,
+    ColumnKind,
+    ColumnFrames,
+    ColumnDuration,
+    ColumnDamaged,
+    ColumnTakes,
+    ColumnTimecodeBreaks,
+    ColumnRecorded,
+    ColumnStatus,
+    KindRaw,
+    KindAvi,
+    KindMov,
+    KindSearched,
+    StatusWaiting,
+    StatusExamining, // followed by the percentage
+    StatusDone,
+    StatusFailed, // followed by the reason
+    StatusStopped,
+    ReasonNotDv,
+    Reason525,
+    ReasonUnreadable,
+    ReasonCutOff,
+    ReasonRemoved,
+    Split,
+    Merge,
+    Fix,
+    SaveReport,
+    CloseDuringWork,
+    CloseDuringWorkStop,
+    CloseDuringWorkContinue,
+    TakesHeading,
+    TakeNumber,
+    TakeFirstFrame,
+    TakeFrames,
+    TakeTimecode,
+    TakeRecorded,
+    TakeReason,
+    TipFrame,
+    TipTimecode,
+    TipRecorded,
+    TipVideo,
+    TipAudio,
+    Count // not a text: how many there are
+};
+
+const char* TextOf(Text text, Language language);
+
+} // namespace tapewindow

@@ -1,0 +1,202 @@
+#include "tests/cli/cliinputs.h"
+#include "tests/support/dvbuilder.h"
+#include "tests/support/ffmpeg.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+using testdv::Capture;
+using testdv::Quoted;
+
+namespace {
+
+constexpr std::size_t FrameBytes = testdv::Frame;
+constexpr int TakeFrames = 40;
+
+// The timeline's rows as the page names them, and the severity step (1: up to 1 % of the
+// head's blocks, 2: 10 %, 3: 50 %, 4: more) that each damaged frame must show in them.
+struct Damage {
+    int frame;
+    const char* row;
+    int severity;
+    int sequence; // where the blocks are damaged
+    int blocks;   // video blocks from the sequence's first, or 0 for its first audio block
+};
+constexpr Damage Damages[] = {
+    {10, "video-even", 2, 2, 15},  // 15 of 810
+    {30, "video-odd", 4, -1, 135}, // every odd sequence: 810 of 810
+    {31, "video-odd", 3, 3, 100},  // 100 of 810
+    {35, "audio-even", 2, 0, 0},   // 1 of 54
+    {60, "video-even", 1, 4, 5},   // 5 of 810
+};
+
+void DamageVideo(std::uint8_t* frame, int sequence, int blocks) {
+    for (int v = 0; v < blocks; ++v) {
+        const int k = 6 + (v / 15) * 16 + 1 + v % 15;        // past the audio block of each run
+        frame[testdv::BlockOffset(sequence, k) + 3] |= 0x70; // STA 7: an error in the block
+    }
+}
+
+void DamageAudio(std::uint8_t* frame, int sequence) {
+    std::uint8_t* samples = frame + testdv::BlockOffset(sequence, 6) + 8;
+    for (int i = 0; i < 72; i += 2) {
+        samples[i] = 0x80; // 0x8000 in every sample: the deck's error code
+        samples[i + 1] = 0x00;
+    }
+}
+
+// Two takes from ffmpeg, the second with its timecode counting from a new value, damaged
+// in both heads, in picture and sound.
+class HtmlReportTest : public CliTest {
+protected:
+    void SetUp() override {
+        Bytes tape;
+        for (const char* options : {"-timecode 10:00:00:00", "-timecode 05:00:00:00"}) {
+            const std::string path = Path("take.dv");
+            ASSERT_TRUE(testdv::EncodeDv(path, TakeFrames, testdv::DvSystem::Pal625, options));
+            const Bytes bytes = testdv::ReadFile(path);
+            tape.insert(tape.end(), bytes.begin(), bytes.end());
+        }
+        for (const Damage& d : Damages) {
+            std::uint8_t* frame = tape.data() + d.frame * FrameBytes;
+            if (d.blocks == 0) {
+                DamageAudio(frame, d.sequence);
+            } else if (d.sequence < 0) {
+                for (int s = 1; s < 12; s += 2) {
+                    DamageVideo(frame, s, d.blocks);
+                }
+            } else {
+                DamageVideo(frame, d.sequence, d.blocks);
+            }
+        }
+        Write("tape.dv", tape);
+    }
+
+    // The page as a browser builds it, and what the browser said on its console.
+    std::string LoadInBrowser(const std::string& page, std::string& console) {
+        const std::string log = Path("chromium.log");
+        const std::string dom = Capture(
+            "chromium --headless --no-sandbox --disable-gpu --disable-background-networking "
+            "--disable-component-update --disable-sync --no-first-run --user-data-dir=" +
+            Quoted(Path("profile")) + " --enable-logging=stderr --dump-dom " +
+            Quoted("file://" + Path(page)) + " 2>" + Quoted(log));
+        const Bytes logBytes = testdv::ReadFile(log);
+        std::string text(logBytes.begin(), logBytes.end());
+        std::string::size_type at = 0;
+        while ((at = text.find(":CONSOLE", at)) != std::string::npos) {
+            const auto end = text.find('\n', at);
+            console += text.substr(at, end - at) + "\n";
+            at = end;
+        }
+        return dom;
+    }
+};
+
+// The frames each row of the timeline shows damaged, with their severity step.
+std::map<std::string, std::map<int, int>> TimelineRows(const std::string& dom) {
+    std::map<std::string, std::map<int, int>> rows;
+    const std::regex rect(R"re(<rect class="s(\d)" x="(\d+)" width="(\d+)")re");
+    const std::string open = "<g id=\"";
+    for (auto at = dom.find(open); at != std::string::npos; at = dom.find(open, at)) {
+        at += open.size();
+        const auto nameEnd = dom.find('"', at);
+        const std::string inside = dom.substr(nameEnd, dom.find("</g>", nameEnd) - nameEnd);
+        auto& row = rows[dom.substr(at, nameEnd - at)];
+        for (auto r = std::sregex_iterator(inside.begin(), inside.end(), rect);
+             r != std::sregex_iterator(); ++r) {
+            const int x = std::stoi((*r)[2]);
+            for (int f = x; f < x + std::stoi((*r)[3]); ++f) {
+                row[f] = std::stoi((*r)[1]);
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(HtmlReportTest, BrowserShowsEveryFramesDamageAndSplitsTakes) {
+    const CliRun info = Cli({"info", "--report", "tape.html", "tape.dv"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    std::string console;
+    const std::string dom = LoadInBrowser("tape.html", console);
+    ASSERT_NE(dom.find("<table id=\"takes\">"), std::string::npos) << dom.substr(0, 400);
+    EXPECT_EQ(console, "");
+
+    // A column for every frame, each damaged one in the row of its head and kind.
+    const CliRun frames = Cli({"info", "--frames", "--json", "tape.dv"});
+    const json rows = json::parse(frames.out)["files"][0]["frame_rows"];
+    ASSERT_EQ(rows.size(), 2u * TakeFrames);
+    EXPECT_NE(dom.find("data-frames=\"" + std::to_string(rows.size()) + "\""), std::string::npos);
+    std::map<std::string, std::map<int, int>> expected = {
+        {"video-even", {}}, {"video-odd", {}}, {"audio-even", {}}, {"audio-odd", {}}};
+    for (const Damage& d : Damages) {
+        expected[d.row][d.frame] = d.severity;
+    }
+    EXPECT_EQ(TimelineRows(dom), expected);
+    for (const json& row : rows) {
+        const int frame = row["frame"];
+        const bool damaged = row["even_sequence_damaged_blocks"].get<int>() +
+                                 row["odd_sequence_damaged_blocks"].get<int>() >
+                             0;
+        const bool shown = std::any_of(expected.begin(), expected.end(),
+                                       [&](const auto& r) { return r.second.count(frame) != 0; });
+        EXPECT_EQ(damaged, shown) << "frame " << frame;
+    }
+
+    // The takes table is split --dry-run's, each with a picture of its first frame.
+    const CliRun plan = Cli({"split", "--dry-run", "--json", "tape.dv"});
+    ASSERT_EQ(plan.exitCode, 0) << plan.err;
+    const json parts = json::parse(plan.out)["files"][0]["parts"];
+    ASSERT_EQ(parts.size(), 2u);
+    const std::regex take(
+        R"re(<tr><td class="n">(\d+)</td><td class="n">(\d+)</td><td class="n">(\d+)</td><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td><td><img )re");
+    std::vector<std::smatch> takes;
+    for (auto t = std::sregex_iterator(dom.begin(), dom.end(), take); t != std::sregex_iterator();
+         ++t) {
+        takes.push_back(*t);
+    }
+    ASSERT_EQ(takes.size(), parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const json& part = parts[i];
+        std::string reasons;
+        for (const json& r : part["reasons"]) {
+            if (!reasons.empty()) {
+                reasons += ',';
+            }
+            reasons += r.get<std::string>();
+        }
+        EXPECT_EQ(
+            std::vector<std::string>(
+                {takes[i][1], takes[i][2], takes[i][3], takes[i][4], takes[i][5], takes[i][6]}),
+            std::vector<std::string>({std::to_string(part["part"].get<int>()),
+                                      std::to_string(part["first_frame"].get<int>()),
+                                      std::to_string(part["frames"].get<int>()),
+                                      part["first_timecode"], part["recording_start"], reasons}));
+    }
+    // The embedded picture is a PNG that another decoder reads as the thumbnail's size.
+    const std::string embedded = "src=\"data:image/png;base64,";
+    const auto picture =
+        dom.begin() +
+        static_cast<std::ptrdiff_t>(dom.find(embedded, takes[1].position(0)) + embedded.size());
+    Write("first.b64", Bytes(picture, std::find(picture, dom.end(), '"')));
+    const std::string pixels =
+        Capture("base64 -d " + Quoted(Path("first.b64")) + " > " + Quoted(Path("first.png")) +
+                " && ffmpeg -nostdin -v error -i " + Quoted(Path("first.png")) +
+                " -f rawvideo -pix_fmt rgb24 -");
+    EXPECT_EQ(pixels.size(), 90u * 72u * 3u);
+}
+
+TEST_F(HtmlReportTest, RefusesAnotherNameAndMoreThanOneFile) {
+    EXPECT_EQ(Cli({"info", "--report", "tape.htm", "tape.dv"}).exitCode, 2);
+    EXPECT_EQ(Cli({"info", "--report", "tape.html", "tape.dv", "tape.dv"}).exitCode, 2);
+    EXPECT_FALSE(Exists("tape.html"));
+    EXPECT_EQ(Cli({"info", "--report", "TAPE.HTML", "tape.dv"}).exitCode, 0);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "tapewindow/filelist.h"
+#include "tapewindow/texts.h"
+#include "tapewindow/timelineview.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using namespace tapewindow;
+
+namespace {
+
+TEST(TapeWindowTexts, RussianForARussianSystemEnglishElsewhere) {
+    for (const char* locale : {"ru_RU", "ru-RU", "ru", "RU_ru.UTF-8"}) {
+        EXPECT_EQ(LanguageOfLocale(locale), Language::Russian) << locale;
+    }
+    for (const char* locale : {"en_GB", "C", "", "run", "uk_UA", "de-DE"}) {
+        EXPECT_EQ(LanguageOfLocale(locale), Language::English) << locale;
+    }
+    for (Language language : {Language::Russian, Language::English}) {
+        EXPECT_EQ(std::string(TextOf(Text::Title, language)).rfind("Reeltune", 0), 0u);
+        for (int t = 0; t < static_cast<int>(Text::Count); ++t) {
+            EXPECT_STRNE(TextOf(static_cast<Text>(t), language), "") << t;
+        }
+    }
+    EXPECT_STREQ(TextOf(Text::Split, Language::Russian), "Разрезать на дубли…");
+    EXPECT_STREQ(TextOf(Text::Split, Language::English), "Split into takes…");
+}
+
+TEST(TapeWindowFileList, FoldersBringTheirFilesOnceAndRemovingLeavesTheDisk) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("tapes/day 2"));
+    for (const char* name : {"tapes/b.avi", "tapes/a.DV", "tapes/day 2/c.mov", "loose.bin"}) {
+        std::ofstream(dir.file(name)) << "x";
+    }
+    FileList list;
+    const auto added = list.Add({dir.file("tapes"), dir.file("loose.bin"), dir.file("tapes/a.DV")});
+    ASSERT_EQ(added.size(), 4u);
+    EXPECT_EQ(CellText(list[0], Column::Name, Language::English), "a.DV");
+    EXPECT_EQ(list[0].kind, FileKind::Raw);
+    EXPECT_EQ(list[1].kind, FileKind::Avi);
+    EXPECT_EQ(CellText(list[2], Column::Name, Language::English), "c.mov");
+    EXPECT_EQ(list[3].kind, FileKind::Searched);
+    EXPECT_TRUE(list.Add({dir.file("tapes/b.avi")}).empty());
+
+    list.Remove({1, 3, 1});
+    ASSERT_EQ(list.Size(), 2u);
+    EXPECT_EQ(CellText(list[1], Column::Name, Language::English), "c.mov");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("tapes/b.avi")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("loose.bin")));
+    EXPECT_EQ(list.NextWaiting(), 0);
+}
+
+TEST(TapeWindowFileList, RowsSayWhatTheExaminationFound) {
+    FileRow row;
+    row.path = "/tapes/tape 1.dv";
+    EXPECT_EQ(CellText(row, Column::Status, Language::English), "waiting");
+    EXPECT_EQ(CellText(row, Column::Frames, Language::English), "");
+    row.status = FileStatus::Examining;
+    row.percent = 42;
+    EXPECT_EQ(CellText(row, Column::Status, Language::Russian), "проверка 42 %");
+    row.status = FileStatus::Done;
+    row.frames = 90125; // 1 h 0 min 5 s
+    row.damagedFrames = 901;
+    row.takes.resize(3);
+    row.timecodeBreaks = 2;
+    row.recordedFirst = "2003-05-04 12:34:56";
+    row.recordedLast = "2003-05-05 09:00:00";
+    const std::vector<std::pair<Column, std::string>> cells = {
+        {Column::Frames, "90125"},
+        {Column::Duration, "1:00:05"},
+        {Column::Damaged, "901 (1.0 %)"},
+        {Column::Takes, "3"},
+        {Column::TimecodeBreaks, "2"},
+        {Column::Recorded, "2003-05-04 12:34:56 – 2003-05-05 09:00:00"},
+        {Column::Status, "done"},
+    };
+    for (const auto& [column, text] : cells) {
+        EXPECT_EQ(CellText(row, column, Language::English), text) << static_cast<int>(column);
+    }
+    row.status = FileStatus::Failed;
+    row.reason = FailReason::System525;
+    EXPECT_EQ(CellText(row, Column::Status, Language::English), "failed: 525/60 is not handled");
+    row.reason = FailReason::Unreadable;
+    row.systemReason = "Input/output error";
+    EXPECT_EQ(CellText(row, Column::Status, Language::English),
+              "failed: unreadable (Input/output error)");
+}
+
+// A three-hour tape with one damaged frame and one take start far apart.
+TEST(TapeWindowTimeline, EveryFrameReachesTheScreenAtAnyZoom) {
+    constexpr std::int64_t Frames = 270000;
+    FrameTimeline timeline;
+    for (std::int64_t f = 0; f < Frames; ++f) {
+        FrameMark mark;
+        if (f == 123457) {
+            mark.videoOdd = VideoBlocksPerHead; // the odd head lost the whole frame
+        }
+        timeline.Add(mark);
+    }
+    timeline.Flag(200001, MarkTakeStart);
+    TimelineView view;
+    view.Reset(Frames, 1000);
+    EXPECT_EQ(view.FrameAt(0), 0);
+    EXPECT_EQ(view.FrameAt(999), Frames - 270);
+    EXPECT_EQ(view.FrameAt(1000), -1);
+    // Zoomed out, the one frame still colours its pixel column, in its head's row only.
+    const TimelineColumn damaged = view.ColumnAt(timeline, 457);
+    EXPECT_EQ(damaged.rows[RowVideoOdd], Severity::Lost);
+    EXPECT_EQ(damaged.rows[RowVideoEven], Severity::Clean);
+    EXPECT_EQ(view.ColumnAt(timeline, 456).rows[RowVideoOdd], Severity::Clean);
+    EXPECT_EQ(view.ColumnAt(timeline, 740).flags, MarkTakeStart);
+
+    // Zooming keeps the frame under the pointer there; at the deepest a frame is many pixels.
+    view.Zoom(10, 457);
+    EXPECT_NEAR(static_cast<double>(view.FrameAt(457)), 123390.0, 27.0);
+    view.Zoom(1e9, 457);
+    EXPECT_EQ(view.FrameAt(457), view.FrameAt(458));
+    view.CentreOn(123457);
+    EXPECT_EQ(view.ColumnAt(timeline, 500).rows[RowVideoOdd], Severity::Lost);
+    view.Scroll(1 << 30);
+    EXPECT_EQ(view.FrameAt(999), Frames - 1);
+}
+
+} // namespace
