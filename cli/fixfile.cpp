@@ -151,7 +151,11 @@ FixResult FixFile(const FixOptions& options, const std::string& input, const Fix
         r.result = FixResult::Result::Completed;
         // Restore writes raw DV: no container to follow.
         if (options.followContainer && !options.restore) {
-            r.container = FollowContainer(files, options.inPlace ? input : staged, options);
+            const std::optional<std::int64_t> firstDate =
+                r.recording.Dated() ? std::optional<std::int64_t>(r.recording.FirstAfter())
+                                    : std::nullopt;
+            r.container =
+                FollowContainer(files, options.inPlace ? input : staged, options, firstDate);
             r.message = r.container.Problem();
             if (!r.message.empty()) {
                 // A copy that cannot be made whole is no result: it is deleted below. In place

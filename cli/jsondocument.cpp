@@ -13,11 +13,10 @@ ordered_json SummaryJson(const BatchSummary& s) {
 std::string SummaryLine(const BatchSummary& s) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", s.seconds);
-    return std::to_string(s.Files()) + " files: " + std::to_string(s.completed) +
-           " completed, " + std::to_string(s.failed) + " failed, " + std::to_string(s.skipped) +
-           " skipped, " + std::to_string(s.cancelled) + " cancelled; " +
-           std::to_string(s.frames) + " frames, " + std::to_string(s.bytes) + " bytes in " +
-           seconds + " s";
+    return std::to_string(s.Files()) + " files: " + std::to_string(s.completed) + " completed, " +
+           std::to_string(s.failed) + " failed, " + std::to_string(s.skipped) + " skipped, " +
+           std::to_string(s.cancelled) + " cancelled; " + std::to_string(s.frames) + " frames, " +
+           std::to_string(s.bytes) + " bytes in " + seconds + " s";
 }
 
 ordered_json JsonDocument(std::string_view command, ordered_json files, const BatchSummary& s,

@@ -8,7 +8,6 @@
 namespace dv {
 namespace {
 
-
 // A BCD number from the tens digit under `tensMask` (above bit 4) and the units in bits 3-0;
 // -1 if the units are no decimal digit.
 int Bcd(std::uint8_t byte, std::uint8_t tensMask) {
