@@ -60,14 +60,18 @@ bool WrittenDates::CheckFrame(const std::uint8_t* original, const std::uint8_t* 
     ForEachPackPlace([&](std::int64_t place, bool subcode) {
         const std::uint8_t* was = original + place;
         const std::uint8_t* is = result + place;
-        if (!ok || !IsDatePackHeader(was[0]) || SamePack(was, is)) {
+        if (!ok || !IsDatePackHeader(was[0]) || SamePack(expected_.data() + place, is)) {
             return;
         }
         // A timecode fix rewrites every SSYB; the subcode's own check holds those.
         if (subcode && !IsDatePackHeader(is[0])) {
             return;
         }
-        if (!SamePack(expected_.data() + place, is)) {
+        // Not moved at all: the dates are as they were (a day of the week not recomputed).
+        if (shift == 0 && SamePack(was, is)) {
+            return;
+        }
+        {
             ok = false;
             at = place;
             why = shift == 0 ? "a recording date or time pack changed where the first dated "
