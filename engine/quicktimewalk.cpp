@@ -195,7 +195,7 @@ private:
     }
 
     // The creation time that opens an mvhd, tkhd or mdhd after its version and flags: 32 bits
-    // in version 0, 64 in version 1. Zero says no date.
+    // in version 0, 64 in version 1.
     bool CreationTime(const Box& box, FieldKind kind) {
         std::uint8_t bytes[FullBoxHeader + 8];
         if (box.end - box.data < FullBoxHeader + 8) {
@@ -207,12 +207,12 @@ private:
         const bool wide = bytes[0] == 1;
         const std::uint64_t value =
             wide ? Be64(bytes + FullBoxHeader) : Be32(bytes + FullBoxHeader);
-        ContainerField field = Field(kind, box.data + FullBoxHeader, wide ? 8 : 4, {});
+        // A time of 0 (or one past any calendar) is no date: the file has none to follow.
         if (value == 0 || value > static_cast<std::uint64_t>(INT64_MAX / 2)) {
-            field.unsettable = "it holds no date";
-        } else {
-            field.date = static_cast<std::int64_t>(value) - QuickTimeEpochOffset;
+            return true;
         }
+        ContainerField field = Field(kind, box.data + FullBoxHeader, wide ? 8 : 4, {});
+        field.date = static_cast<std::int64_t>(value) - QuickTimeEpochOffset;
         report_.fields.push_back(std::move(field));
         return true;
     }
