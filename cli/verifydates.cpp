@@ -54,6 +54,7 @@ bool WrittenDates::CheckFrame(const std::uint8_t* original, const std::uint8_t* 
         firstDate_ = before.Seconds() + *shift_;
     }
     const std::int64_t shift = shift_.value_or(0);
+    expected_.resize(static_cast<std::size_t>(dv::FrameSize));
     std::memcpy(expected_.data(), original, expected_.size());
     dv::ShiftRecognisedFrameRecording(expected_.data(), shift);
     bool ok = true;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/dvlayout.h"
 
@@ -29,7 +29,7 @@ public:
 private:
     std::optional<std::int64_t> shift_;
     std::optional<std::int64_t> firstDate_;
-    std::array<std::uint8_t, dv::FrameSize> expected_{}; // ORIGINAL moved by the offset
+    std::vector<std::uint8_t> expected_; // ORIGINAL's frame moved by the offset; one a proof
 };
 
 // Whether an AAUX pack's bytes may differ, as a moved recording date or time pack: the rest of
