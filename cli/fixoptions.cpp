@@ -3,6 +3,8 @@
 #include "run/filenames.h"
 #include "run/outputname.h"
 
+#include <algorithm>
+
 bool IsStrictTimecode(const std::string& text) {
     constexpr std::string_view Mask = "00:00:00:00";
     if (text.size() != Mask.size()) {
@@ -64,11 +66,18 @@ std::string OutputNameFor(const FixOptions& options, const std::string& input) {
     if (options.outputDir.empty()) {
         return name;
     }
-    const char last = options.outputDir.back();
-    const bool separated = last == '/'
+    // One separator, the system's own, so that a name in a message reads as one path.
+    std::string folder = options.outputDir;
 #ifdef _WIN32
-                           || last == '\\' || last == ':'
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    constexpr char Separator = '\\';
+    const bool separated = folder.back() == Separator || folder.back() == ':';
+#else
+    constexpr char Separator = '/';
+    const bool separated = folder.back() == Separator;
 #endif
-        ;
-    return options.outputDir + (separated ? "" : "/") + ExtractFileName(name);
+    if (!separated) {
+        folder += Separator;
+    }
+    return folder + ExtractFileName(name);
 }

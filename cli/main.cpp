@@ -102,10 +102,17 @@ const char* ExitStatusText() {
            "  0    every file completed or was skipped; verify: proven\n"
            "  1    at least one file failed or was refused; verify: not proven\n"
            "  2    bad usage: nothing was run\n"
+#ifdef _WIN32
+           // Windows has no signals: its console's events and a closed pipe stop the program.
+           "  129  stopped: the console window was closed, or the session ended\n"
+           "  130  stopped by Ctrl+C or Ctrl+Break\n"
+           "  141  stdout or stderr was closed\n"
+#else
            "  129  stopped by SIGHUP (the terminal was closed)\n"
            "  130  stopped by Ctrl+C (SIGINT)\n"
            "  141  stdout or stderr was closed (SIGPIPE)\n"
            "  143  stopped by SIGTERM\n"
+#endif
            "A file completed before a stop stays; the file in hand leaves nothing.";
 }
 

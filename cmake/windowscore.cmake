@@ -59,9 +59,9 @@ add_test(NAME windows.zip
              ${windows_dir}/reeltune-${PROJECT_VERSION}-win64.zip ${PROJECT_VERSION}
              ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${windows_dir}/wineprefix)
 set_tests_properties(windows.zip PROPERTIES TIMEOUT 300)
-# The installer and its uninstaller, each run silently in a wine prefix of the test's own.
+# The installer and its uninstaller, each run silently in a wine prefix of the test's own, and
+# the program started through the Start menu entry on a display of the test's own.
 add_test(NAME windows.installer
          COMMAND ${PROJECT_SOURCE_DIR}/tests/win32/check_installer.sh
-             ${windows_dir}/reeltune-${PROJECT_VERSION}-win64.exe
-             ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh)
+             ${windows_dir}/reeltune-${PROJECT_VERSION}-win64.exe ${PROJECT_VERSION})
 set_tests_properties(windows.installer PROPERTIES TIMEOUT 300)

@@ -20,21 +20,21 @@ set(CPACK_PACKAGE_VENDOR "The Reeltune authors")
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_STRIP_FILES ON)
 
-# The installer: into Program Files (for every user when run as an administrator, which
-# Windows asks for), a Start menu entry for the window, and an entry in Apps that uninstalls.
-# Both run silently with /S. Wine and today's Windows run it as a 64-bit program: CPack's
-# template is copied in cmake/ only to say so.
+# The installer (cmake/NSIS.template.in): into Program Files for every user (Windows asks for
+# an administrator), a Start menu entry for the window, an entry in Apps that uninstalls, and
+# on request the folder on the machine's PATH. Both it and its uninstaller run silently with /S.
 list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Reeltune)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Reeltune)
 set(CPACK_NSIS_PACKAGE_NAME Reeltune)
 set(CPACK_NSIS_DISPLAY_NAME Reeltune)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_PACKAGE_EXECUTABLES reeltune Reeltune)
-set(CPACK_NSIS_INSTALLED_ICON_NAME reeltune.exe)
 set(CPACK_NSIS_MUI_ICON ${REELTUNE_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${REELTUNE_ICON})
+# The welcome and finish pages' picture, made from the icon like the icon itself.
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${REELTUNE_WIZARD_BITMAP})
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${REELTUNE_WIZARD_BITMAP})
+# The programs' own, for the installer's version information.
+set(CPACK_REELTUNE_COPYRIGHT ${REELTUNE_COPYRIGHT})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 include(CPack)

@@ -9,12 +9,25 @@ add_custom_command(OUTPUT ${REELTUNE_ICON}
     DEPENDS ${reeltune_svg} ${PROJECT_SOURCE_DIR}/cmake/make-icon.sh
     COMMENT "The programs' icon from the SVG")
 add_custom_target(reeltune_icon DEPENDS ${REELTUNE_ICON})
+# The installer's welcome and finish pages show the same picture.
+set(REELTUNE_WIZARD_BITMAP ${CMAKE_BINARY_DIR}/reeltune-wizard.bmp CACHE INTERNAL
+    "The installer's picture")
+add_custom_command(OUTPUT ${REELTUNE_WIZARD_BITMAP}
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/make-wizard-bitmap.sh ${reeltune_svg}
+            ${REELTUNE_WIZARD_BITMAP}
+    DEPENDS ${reeltune_svg} ${PROJECT_SOURCE_DIR}/cmake/make-wizard-bitmap.sh
+    COMMENT "The installer's picture from the SVG")
+add_custom_target(reeltune_installer_pictures ALL DEPENDS ${REELTUNE_WIZARD_BITMAP})
+set(REELTUNE_COPYRIGHT
+    "Copyright (c) 2026 The Reeltune authors. MIT License: this notice and the permission notice in LICENSE.txt shall be included in all copies."
+    CACHE INTERNAL "The programs' copyright line")
 
 # Adds the icon and a version resource to a Windows program: `description` is what Explorer
 # shows as the file's description, `file` the executable's name.
 function(reeltune_windows_resources target description file)
     set(REELTUNE_FILE_DESCRIPTION ${description})
     set(REELTUNE_ORIGINAL_FILENAME ${file})
+    set(REELTUNE_COPYRIGHT ${REELTUNE_COPYRIGHT})
     set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
     configure_file(${PROJECT_SOURCE_DIR}/win32/version.rc.in ${rc} @ONLY)
     target_sources(${target} PRIVATE ${rc})

@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
     qt6-translations-l10n # Qt's own Russian texts for the dialogs
     libqt6svg6 # Qt's SVG plugins: the window's icon
-    ffmpeg mediainfo
+    ffmpeg mediainfo # the tests' DV and its check; ffmpeg also draws the installer's page picture
     python3-jsonschema # reeltune-cli's JSON checked against its schema by an independent validator
     libcli11-dev nlohmann-json3-dev # reeltune-cli: its parser and its JSON
     xvfb xauth x11-apps xdotool # xdotool: the dialogs' screenshots

@@ -1,21 +1,16 @@
 #include "ui/programicon.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-
 namespace {
+
+// The SVG the menu entry shows, built into the program: a window started from the build tree
+// or from any folder has it too.
+QString BuiltIn() {
+    return QStringLiteral(":/icons/") + QLatin1String(ProgramId) + QStringLiteral(".svg");
+}
 
 // An icon that is there but cannot be drawn (a damaged file, no SVG support) is no icon.
 bool Drawable(const QIcon& icon) {
     return !icon.isNull() && !icon.pixmap(QSize(32, 32)).isNull();
-}
-
-QString InstalledBesideProgram() {
-    const QString path = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral("../share/icons/hicolor/scalable/apps/") +
-                                       QLatin1String(ProgramId) + QStringLiteral(".svg"));
-    return QFileInfo::exists(path) ? QDir::cleanPath(path) : QString();
 }
 
 } // namespace
@@ -25,12 +20,6 @@ QIcon ProgramIcon() {
     if (Drawable(themed)) {
         return themed;
     }
-    const QString beside = InstalledBesideProgram();
-    if (!beside.isEmpty()) {
-        const QIcon installed(beside);
-        if (Drawable(installed)) {
-            return installed;
-        }
-    }
-    return {};
+    const QIcon builtIn(BuiltIn());
+    return Drawable(builtIn) ? builtIn : QIcon();
 }

@@ -5,7 +5,7 @@
 // The name of the program's menu entry and of its icon in the icon theme.
 inline constexpr char ProgramId[] = "org.reeltune.Reeltune";
 
-// The program's icon, the one its menu entry shows: from the icon theme, else the SVG installed
-// beside the program (PREFIX/share/icons, for a prefix the theme does not search). Null when
-// neither is there or neither can be drawn: the window then has the system's default icon.
+// The program's icon, the one its menu entry shows: from the icon theme, where the desktop's
+// theme (or the user's) may draw it in its own style, else the SVG built into the program. Null
+// only when neither can be drawn (no SVG support): the window then has the system's default.
 QIcon ProgramIcon();

@@ -127,6 +127,11 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));
         return 0;
+    case WM_ACTIVATE:
+        if (Activated(LOWORD(wParam), HIWORD(wParam) != 0)) {
+            return 0;
+        }
+        break;
     case WM_DROPFILES:
         WMDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
@@ -227,6 +232,33 @@ void TFormMain::SetIcons(int dpi) {
     smallIcon_ = smallIcon;
 }
 
+bool TFormMain::Activated(WORD state, bool minimized) {
+    if (state == WA_INACTIVE) {
+        // A dialog, the erase question or another program takes over: the control in hand is
+        // the one the user comes back to.
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(hwnd_, focus)) {
+            focus_ = focus;
+        }
+        return false;
+    }
+    return !minimized && RestoreFocus(focus_);
+}
+
+bool TFormMain::RestoreFocus(HWND control) {
+    // A control the run has disabled cannot take it: Start, which is never disabled while the
+    // window is idle, takes it then.
+    if (!control || !::IsWindow(control) || !::IsWindowEnabled(control) ||
+        !::IsWindowVisible(control)) {
+        control = Component("ButtonStart");
+    }
+    if (!::IsWindowEnabled(control)) {
+        return false;
+    }
+    ::SetFocus(control);
+    return true;
+}
+
 void TFormMain::FormCreate() {
     ::DragAcceptFiles(hwnd_, TRUE);
 }
@@ -256,10 +288,20 @@ void TFormMain::ButtonStartClick() {
         maskEdit_.RefuseToLeave();
         return;
     }
+    // The control the user started from gets the focus back once the run is over: the run
+    // disables the others, which drops the focus.
+    const bool starting = State() == rsIdle;
+    HWND before = ::GetFocus();
     ::ButtonStartClick(runWindow_, files_);
     runWindow_.FlushDisplay();
-    if (State() == rsIdle && !::GetFocus()) {
-        ::SetFocus(Component("ButtonStart"));
+    if (starting && State() == rsIdle) {
+        HWND control = ::IsChild(hwnd_, before) ? before : nullptr;
+        // Behind another program's window the control waits for the window's activation.
+        if (::GetActiveWindow() == hwnd_) {
+            RestoreFocus(control);
+        } else {
+            focus_ = control;
+        }
     }
     // A quit that arrived during the run ends the program now that the run is over.
     if (quitPending_ && State() == rsIdle) {

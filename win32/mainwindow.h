@@ -47,6 +47,11 @@ private:
     // designed place, moved onto the monitor's work area if it would not fit there.
     void LayOut(int dpi, const RECT* suggested);
     void SetIcons(int dpi);
+    // WM_ACTIVATE: the focused control kept when the window goes inactive, given back when
+    // it is active again. True when the message is handled.
+    bool Activated(WORD state, bool minimized);
+    // Gives the focus to `control`, or to Start when it cannot take it; false when neither can.
+    bool RestoreFocus(HWND control);
     void FormCreate();
     void Command(int id, int notification);
 
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<FormFonts> fonts_;
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
+    HWND focus_ = nullptr; // the control that had the focus when the window went inactive
     MaskEdit maskEdit_;
     Scroller scroller_;
     WinRunWindow runWindow_{*this};

@@ -10,6 +10,13 @@
 
 namespace {
 
+// The system's own separator, which a name made from --output-dir is shown with.
+#ifdef _WIN32
+constexpr char Separator[] = "\\";
+#else
+constexpr char Separator[] = "/";
+#endif
+
 struct ExitCase {
     std::vector<std::string> args;
     int exitCode;
@@ -24,6 +31,10 @@ const ExitCase ExitCases[] = {
      "clip.avi -> clip_out.avi: 25 frames, completed",
      {"clip_out.avi", "clip_out.dv"}},
     {{"fix", "--restore", "--output-dir", "sub", "clip.avi"}, 0, "completed", {}},
+    {{"fix", "--output-dir", "sub", "clip.avi"},
+     0,
+     std::string("clip.avi -> sub") + Separator + "clip_out.avi: 25 frames, completed",
+     {}},
     {{"fix", "--help"}, 0, "", {}},
     {{"--version"}, 0, "", {}},
     // A file failed; the others still ran.
@@ -110,6 +121,20 @@ TEST_F(ExitCodesTest, HelpAndVersionGoToStdout) {
     for (const char* option : {"--timecode", "--aspect", "--in-place", "--restore", "--output",
                                "--output-dir", "--force", "--json", "--progress", "--quiet"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    // Only the exit codes the system can give.
+    std::string text = help.out;
+    std::erase(text, '\r');
+#ifdef _WIN32
+    const std::vector<std::string> codes = {"129", "130", "141"};
+    for (const char* unknown : {"SIGHUP", "SIGPIPE", "SIGTERM", "143 "}) {
+        EXPECT_EQ(text.find(unknown), std::string::npos) << unknown;
+    }
+#else
+    const std::vector<std::string> codes = {"129", "130", "141", "143"};
+#endif
+    for (const std::string& code : codes) {
+        EXPECT_NE(text.find("\n  " + code + "  "), std::string::npos) << code;
     }
     std::string version = Cli({"--version"}).out;
     std::erase(version, '\r');

@@ -110,7 +110,40 @@ void CheckCaptionsFit(Program& p, int dpi) {
     ::DeleteDC(dc);
 }
 
-// Enter clicks the focused button, and the open dialog takes no name that does not exist.
+// The window gives the keyboard focus back to `name` once a dialog or a run is over: a key
+// then goes where the user left it.
+void WaitForFocusOn(const Program& p, std::string_view name, std::string_view after) {
+    try {
+        WaitUntil([&] { return p.Focus() == p.Control(name); }, "", 10);
+    } catch (const CheckFailed&) {
+        HWND focus = p.Focus();
+        std::string where = "nothing";
+        if (focus == p.Form()) {
+            where = "the window";
+        } else if (focus) {
+            where = "control " + std::to_string(::GetDlgCtrlID(focus));
+        }
+        Check(false, "the focus back on " + std::string(name) + " after " + std::string(after) +
+                         ": it is on " + where);
+    }
+}
+
+// Closes every dialog of the program's, as Cancel does.
+void CancelDialogs(Program& p) {
+    WaitUntil(
+        [&] {
+            if (HWND d = p.Dialog()) {
+                ::PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                ::Sleep(200);
+                return false;
+            }
+            return true;
+        },
+        "the dialogs to close", 10);
+}
+
+// Enter clicks the focused button, the open dialog takes no name that does not exist, and
+// once it is closed the focus is back on its button, where Space opens it again.
 void CheckEnterAndOpenDialog(Program& p, const CaseFolder& f) {
     WaitUntil(
         [&] {
@@ -130,17 +163,13 @@ void CheckEnterAndOpenDialog(Program& p, const CaseFolder& f) {
     Check(p.Dialog() != nullptr, "the open dialog stays up for a file that does not exist");
     CheckEqual(p.Text("EditFileName"), "", "no input chosen");
     // Closes the dialog and whatever it says about the name.
-    WaitUntil(
-        [&] {
-            if (HWND d = p.Dialog()) {
-                ::PostMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-                ::Sleep(200);
-                return false;
-            }
-            return true;
-        },
-        "the dialogs to close", 10);
+    CancelDialogs(p);
     CheckEqual(p.Text("EditFileName"), "", "no input chosen after Cancel");
+    WaitForFocusOn(p, "ButtonOpenFile", "the open dialog");
+    p.PostKey(p.Focus(), VK_SPACE);
+    Check(IsFileDialog(p.WaitForDialog(10)), "Space opens the open dialog again");
+    CancelDialogs(p);
+    WaitForFocusOn(p, "ButtonOpenFile", "the open dialog's Cancel");
 }
 
 void Layout(Program& p, const CaseFolder& f) {
@@ -330,6 +359,16 @@ void CopyAvi(Program& p, const CaseFolder& f) {
     CheckEqual(p.Text("ButtonStart"), "нАчать", "Start's caption");
     Check(!::IsWindowVisible(p.Control("ProgressBar1")), "the progress bar hidden at the end");
     CheckSame(f.File("clip_out.avi"), f.File(WindowInputs::ExpectedCopy), "the copy");
+    // Enter starts the next run, into a name of its own, and the focus is on Start again.
+    WaitForFocusOn(p, "ButtonStart", "the run");
+    p.PostKey(p.Focus(), VK_RETURN);
+    HWND dialog = p.WaitForDialog(10);
+    Check(IsFileDialog(dialog), "Enter starts the next run");
+    const std::wstring second = f.File("second.avi");
+    AnswerFileDialog(dialog, &second);
+    p.WaitUntilDone(Done);
+    CheckSame(second, f.File(WindowInputs::ExpectedCopy), "the second copy");
+    WaitForFocusOn(p, "ButtonStart", "the second run");
 }
 
 const std::string Existing = "a file that was there before";
@@ -355,6 +394,7 @@ void EraseQuestion(Program& p, const CaseFolder& f) {
     }
     p.WaitUntilDone(Done);
     CheckSame(output, f.File(WindowInputs::ExpectedCopy), "the copy");
+    WaitForFocusOn(p, "ButtonStart", "the erase question and the run");
 }
 
 void InPlace(Program& p, const CaseFolder& f) {
