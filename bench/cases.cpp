@@ -11,6 +11,7 @@
 #include "bench/references.h"
 #include "bench/splitcases.h"
 #include "run/processing.h"
+#include "run/recordingscan.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,12 +30,20 @@ struct Case {
     std::string BenchData::*input;
     Reference reference;
     double target;
+    bool shiftDates = false; // and every recording date moved, as fix --recording-shift does
 };
+
+// An hour on: what a camera's clock left on winter time asks for.
+constexpr std::int64_t BenchShift = 3600;
 
 const Case Cases[] = {
     {"copy, raw DV, timecode + 16:9", Mode::Copy, &BenchData::raw, Reference::CopyLoop, 1.10},
     {"in place, raw DV, timecode + 16:9", Mode::InPlace, &BenchData::raw, Reference::InPlaceLoop,
      1.10},
+    {"copy, raw DV, timecode + 16:9 + recording shift", Mode::Copy, &BenchData::raw,
+     Reference::CopyLoop, 1.10, true},
+    {"in place, raw DV, timecode + 16:9 + recording shift", Mode::InPlace, &BenchData::raw,
+     Reference::InPlaceLoop, 1.10, true},
     {"copy, DV AVI, timecode + 16:9", Mode::Copy, &BenchData::avi, Reference::CopyLoop, 1.15},
     {"restore, damaged stream", Mode::Restore, &BenchData::damaged, Reference::CopyLoop, 1.20},
     {"restore, random bytes", Mode::Restore, &BenchData::random, Reference::ReadLoop, 3.0},
@@ -73,7 +82,13 @@ RunResult RunOnce(const Case& c, const std::string& input, const std::string& ou
     NoFlushFiles files;
     ResetPeakResident();
     const std::int64_t before = HeapAllocations();
-    const double seconds = TimeSeconds([&] { ButtonStartClick(window, files); });
+    const double seconds = TimeSeconds([&] {
+        // fix reads the dates first, for the range a shift must stay in.
+        if (c.shiftDates && ScanRecordingDates(files, input, false).Carries(BenchShift)) {
+            window.recordingShift = BenchShift;
+        }
+        ButtonStartClick(window, files);
+    });
     const std::int64_t allocations = HeapAllocations() - before;
     return {seconds, allocations, PeakResidentKiB(), std::string(window.LastLabel())};
 }

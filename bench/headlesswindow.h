@@ -3,6 +3,8 @@
 #include "run/runwindow.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,6 +23,7 @@ public:
     AspectChoice aspect = AspectChoice::Wide16x9;
     bool inplace = false;
     bool restore = false;
+    std::optional<std::int64_t> recordingShift; // fix --recording-shift
 
     // The label at the end of the run.
     std::string_view LastLabel() const { return {label_.data(), labelLength_}; }
@@ -31,6 +34,7 @@ public:
     AspectChoice AspectRadioChoice() override { return aspect; }
     bool CheckBoxInplaceChecked() override { return inplace; }
     bool CheckBoxRestoreChecked() override { return restore; }
+    std::optional<std::int64_t> RecordingShift() override { return recordingShift; }
     void SetEnabled(Control, bool) override {}
     void SetButtonStartCaption(std::string_view) override {}
     RunState ButtonStartTag() override { return tag_; }

@@ -2,6 +2,7 @@
 #include "cli/fixoptions.h"
 #include "cli/fixrun.h"
 #include "cli/optioncheck.h"
+#include "engine/recordingtext.h"
 
 #include <CLI/CLI.hpp>
 
@@ -34,6 +35,22 @@ const CLI::Validator BadFramesNames(
     },
     "", "bad-frames");
 
+const CLI::Validator RecordingDateText(
+    [](std::string& text) {
+        return dv::ParseRecordingDate(text)
+                   ? std::string()
+                   : text + " is not a date and time YYYY-MM-DDTHH:MM:SS from 1975 to 2074";
+    },
+    "", "recording-date");
+
+const CLI::Validator RecordingShiftText(
+    [](std::string& text) {
+        return dv::ParseRecordingShift(text) ? std::string()
+                                             : text + " is not an offset [+|-]SECONDS or "
+                                                      "[+|-][DAYSd]HH:MM:SS within 100 years";
+    },
+    "", "recording-shift");
+
 BadFrames BadFramesOf(const std::string& text) {
     return text == "patch" ? BadFrames::Patch : text == "copy" ? BadFrames::Copy : BadFrames::Stop;
 }
@@ -50,9 +67,11 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<FixOptions>();
     auto aspect = std::make_shared<std::string>("keep");
     auto badFrames = std::make_shared<std::string>("stop");
-    CLI::App* fix = app.add_subcommand(
-        "fix", "Rewrite the timecode and the 4:3/16:9 flag of each FILE, or salvage its frames "
-               "(--restore), losslessly, one file after another");
+    auto recordingDate = std::make_shared<std::string>();
+    auto recordingShift = std::make_shared<std::string>();
+    CLI::App* fix = app.add_subcommand("fix", "Rewrite the timecode, the 4:3/16:9 flag and the "
+                                              "recording date of each FILE, or salvage its frames "
+                                              "(--restore), losslessly, one file after another");
     CLI::Option* timecode =
         fix->add_option("--timecode", options->timecode,
                         "Rewrite every frame's timecode to count up from this one "
@@ -62,6 +81,19 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
     fix->add_option("--aspect", *aspect, "Leave the 4:3/16:9 flag of each frame alone, or set it")
         ->type_name("keep|4:3|16:9")
         ->check(AspectNames);
+    CLI::Option* setDate =
+        fix->add_option("--recording-date", *recordingDate,
+                        "Give the first frame that carries a recording date this date and time, "
+                        "and move every other frame's by the same offset")
+            ->type_name("YYYY-MM-DDTHH:MM:SS")
+            ->check(RecordingDateText);
+    CLI::Option* shiftDate =
+        fix->add_option("--recording-shift", *recordingShift,
+                        "Move every frame's recording date and time by this offset "
+                        "(-1d02:00:00, +3600; write --recording-shift=-... for a negative one)")
+            ->type_name("[+|-]SECONDS|[+|-][DAYSd]HH:MM:SS")
+            ->check(RecordingShiftText);
+    setDate->excludes(shiftDate);
     fix->add_option("--bad-frames", *badFrames,
                     "A frame of a raw file that fails the frame test: stop the file before it "
                     "(default), patch it as the window does, or copy it unchanged")
@@ -92,7 +124,8 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
     CLI::Option* follow = fix->add_flag(
         "--follow-container", options->followContainer,
         "After the frames, also set the AVI or MOV container's own copies of the aspect and "
-        "the start timecode, where the file has them (vprp, ISMP, pasp, tapt, tmcd)");
+        "the start timecode, where the file has them (vprp, ISMP, pasp, tapt, tmcd), and with "
+        "a recording date its creation date (IDIT, mvhd, tkhd)");
     fix->add_flag("--ffmpeg-timecode", options->ffmpegTimecode,
                   "Also write the timecode into SSYB 0 of every subcode block, where ffmpeg "
                   "and the programs built on it read it")
@@ -129,7 +162,7 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
     fix->footer("Files run one after another; one that fails does not stop the rest. A result "
                 "is written under a .part name and takes its own only once complete.");
 
-    fix->callback([options, aspect, badFrames, output, &exitCode] {
+    fix->callback([options, aspect, badFrames, recordingDate, recordingShift, output, &exitCode] {
         std::string usageError;
         if (!ExpandInputs(options->sources, options->batch, usageError)) {
             throw CLI::ValidationError(usageError);
@@ -143,6 +176,12 @@ void AddFixCommand(CLI::App& app, int& exitCode) {
         }
         options->aspect = AspectOf(*aspect);
         options->badFrames = BadFramesOf(*badFrames);
+        if (!recordingDate->empty()) {
+            options->recordingDate = dv::ParseRecordingDate(*recordingDate);
+        }
+        if (!recordingShift->empty()) {
+            options->recordingShift = dv::ParseRecordingShift(*recordingShift);
+        }
         exitCode = RunFix(*options);
     });
 }

@@ -18,7 +18,7 @@ std::string ContainerFollow::Problem() const {
 }
 
 ContainerFollow FollowContainer(FileServices& files, const std::string& name,
-                                const FixOptions& options) {
+                                const FixOptions& options, std::optional<std::int64_t> firstDate) {
     ContainerFollow follow;
     follow.asked = true;
     const FileHandle file = files.OpenReadWriteExclusive(name);
@@ -27,7 +27,8 @@ ContainerFollow FollowContainer(FileServices& files, const std::string& name,
         return follow;
     }
     FileBytes bytes(files, file);
-    follow.changes = ApplyContainerFields(bytes, bytes, {options.aspect, options.timecode});
+    follow.changes =
+        ApplyContainerFields(bytes, bytes, {options.aspect, options.timecode, firstDate});
     if (!files.Close(file)) {
         follow.changes.writeFailed = true;
     }

@@ -19,8 +19,10 @@ struct ContainerFollow {
     std::string Problem() const;
 };
 
+// `firstDate`: the first frame's new recording date and time, for the creation dates (none
+// leaves them).
 ContainerFollow FollowContainer(FileServices& files, const std::string& name,
-                                const FixOptions& options);
+                                const FixOptions& options, std::optional<std::int64_t> firstDate);
 
 // "container: 4 fields set", for the file's report line; empty when not asked.
 std::string ContainerNote(const ContainerFollow& follow);

@@ -100,6 +100,16 @@ bool Publish(FileServices& files, const std::string& staged, const std::string& 
     return true;
 }
 
+std::string DamagedText(std::int64_t packs, const std::string& lead) {
+    if (packs == 0) {
+        return {};
+    }
+    return lead + std::to_string(packs) +
+           (packs == 1 ? " damaged recording date or time pack"
+                       : " damaged recording date or time packs") +
+           " left as they were";
+}
+
 void AddWarnings(FixResult& r, const FixOptions& options) {
     if (r.ntscFrames > 0) {
         r.warnings.push_back(std::to_string(r.ntscFrames) +
@@ -107,6 +117,12 @@ void AddWarnings(FixResult& r, const FixOptions& options) {
     }
     if (ChangesNothing(options)) {
         r.warnings.push_back("nothing to change: no --timecode and --aspect keep");
+    }
+    if (r.recording.asked && r.datedFrames == 0) {
+        r.warnings.push_back("no frame carries a recording date: nothing was dated" +
+                             DamagedText(r.damagedDatePacks, "; "));
+    } else if (r.damagedDatePacks > 0) {
+        r.warnings.push_back(DamagedText(r.damagedDatePacks, ""));
     }
 }
 
@@ -120,6 +136,10 @@ FixResult FixFile(const FixOptions& options, const std::string& input, const Fix
     const std::string staged = options.inPlace ? std::string() : StagingName(files, plan.output);
     const OutputChooser chooseOutput = [&](const std::string&, bool) { return staged; };
     FixWindow window(options, input, console);
+    r.recording = plan.recording;
+    if (plan.recording.asked) {
+        window.SetRecordingShift(plan.recording.shift);
+    }
     console.StartFile(input, index, count);
     const auto start = std::chrono::steady_clock::now();
     const RunOutcome outcome = ButtonStartClick(window, files, chooseOutput);
@@ -128,6 +148,8 @@ FixResult FixFile(const FixOptions& options, const std::string& input, const Fix
 
     r.frames = outcome.frames;
     r.ntscFrames = outcome.ntscFrames;
+    r.datedFrames = outcome.datedFrames;
+    r.damagedDatePacks = outcome.damagedDatePacks;
     r.bytes = window.position();
     r.badFrameCount = window.badFrameCount();
     r.frameTestFailures = window.badFrames();
@@ -140,7 +162,11 @@ FixResult FixFile(const FixOptions& options, const std::string& input, const Fix
         r.result = FixResult::Result::Completed;
         // Restore writes raw DV: no container to follow.
         if (options.followContainer && !options.restore) {
-            r.container = FollowContainer(files, options.inPlace ? input : staged, options);
+            const std::optional<std::int64_t> firstDate =
+                r.recording.Dated() ? std::optional<std::int64_t>(r.recording.FirstAfter())
+                                    : std::nullopt;
+            r.container =
+                FollowContainer(files, options.inPlace ? input : staged, options, firstDate);
             r.message = r.container.Problem();
             if (!r.message.empty()) {
                 // A copy that cannot be made whole is no result: it is deleted below. In place

@@ -36,7 +36,7 @@ const char* BadFramesName(BadFrames badFrames) {
 
 bool ChangesNothing(const FixOptions& options) {
     return !options.restore && options.timecode.empty() &&
-           options.aspect == AspectChoice::Unchanged;
+           options.aspect == AspectChoice::Unchanged && !options.MovesRecording();
 }
 
 const char* ModeName(const FixOptions& options) {

@@ -3,6 +3,8 @@
 #include "cli/batchinputs.h"
 #include "engine/framepatch.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ struct FixOptions {
     std::vector<BatchInput> batch; // the inputs, once the sources are read
     std::string timecode;          // HH:MM:SS:FF; empty leaves the timecode alone
     AspectChoice aspect = AspectChoice::Unchanged;
+    // --recording-date: seconds since 1970 the first dated frame gets; --recording-shift: the
+    // seconds every frame's recording date and time move by. At most one is set.
+    std::optional<std::int64_t> recordingDate;
+    std::optional<std::int64_t> recordingShift;
     bool inPlace = false;
     bool restore = false;
     std::string output;           // -o: the one input's output
@@ -33,6 +39,8 @@ struct FixOptions {
     bool jsonLines = false;
     bool progressLines = false;
     bool quiet = false;
+
+    bool MovesRecording() const { return recordingDate || recordingShift; }
 };
 
 // Whether `text` is a start timecode a tape can hold: HH:MM:SS:FF, a digit in each of the

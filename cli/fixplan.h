@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/fixoptions.h"
+#include "cli/fixrecording.h"
 #include "run/fileservices.h"
 
 #include <map>
@@ -13,9 +14,10 @@
 struct FixPlan {
     enum class Action { Run, Skip, Refuse };
     Action action = Action::Refuse;
-    std::string output;    // the input itself in place
-    std::string message;   // why it is skipped or refused
-    bool replaces = false; // --force over a file that was there before this invocation
+    std::string output;      // the input itself in place
+    std::string message;     // why it is skipped or refused
+    bool replaces = false;   // --force over a file that was there before this invocation
+    RecordingPlan recording; // the move of its recording dates, decided before any is run
 };
 
 // Plans the inputs of one invocation in order. No two of them write one output, and no output

@@ -1,6 +1,7 @@
 #include "cli/fixreport.h"
 
 #include "cli/fixcontainer.h"
+#include "engine/recordingtext.h"
 
 namespace {
 
@@ -43,6 +44,10 @@ void ReportLine(Console& console, const FixOptions& options, const FixResult& r)
     if (!r.message.empty()) {
         line += ": " + Printable(r.message);
     }
+    const std::string recording = RecordingNote(r.recording);
+    if (!recording.empty()) {
+        line += "; " + recording;
+    }
     const std::string container = ContainerNote(r.container);
     if (!container.empty()) {
         line += "; " + container;
@@ -77,7 +82,13 @@ nlohmann::ordered_json FixFileJson(const FixOptions& options, const FixResult& r
           {"skip_existing", options.skipExisting},
           {"dry_run", options.dryRun},
           {"follow_container", options.followContainer},
-          {"ffmpeg_timecode", options.ffmpegTimecode}}},
+          {"ffmpeg_timecode", options.ffmpegTimecode},
+          {"recording_date", options.recordingDate ? nlohmann::ordered_json(dv::RecordingIsoText(
+                                                         *options.recordingDate))
+                                                   : nlohmann::ordered_json()},
+          {"recording_shift", options.recordingShift
+                                  ? nlohmann::ordered_json(*options.recordingShift)
+                                  : nlohmann::ordered_json()}}},
         {"frames", r.frames},
         {"frame_test_failures", failures},
         {"ntsc_525_frames", r.ntscFrames},
@@ -87,5 +98,6 @@ nlohmann::ordered_json FixFileJson(const FixOptions& options, const FixResult& r
         {"message", TextOrNull(r.message)},
         {"warnings", r.warnings},
         {"container", ContainerJson(r.container)},
+        {"recording", RecordingJson(r.recording, r.datedFrames, r.damagedDatePacks)},
     };
 }

@@ -18,6 +18,7 @@ FixResult NotRun(const std::string& input, const FixPlan& plan, bool dryRun) {
     r.input = input;
     r.output = plan.output;
     r.message = plan.message;
+    r.recording = plan.recording;
     switch (plan.action) {
     case FixPlan::Action::Skip:
         r.result = FixResult::Result::Skipped;
@@ -60,12 +61,37 @@ void Count(BatchSummary& summary, const FixResult& r) {
     summary.seconds += r.seconds;
 }
 
+// Every input's recording dates are read before any input is written: a move that one of
+// them cannot carry is bad usage, and nothing at all is written.
+bool PlanRecordings(const FixOptions& options, FileServices& files, Console& console,
+                    std::vector<RecordingPlan>& plans) {
+    plans.resize(options.batch.size());
+    if (!options.MovesRecording()) {
+        return true;
+    }
+    bool carried = true;
+    for (std::size_t i = 0; i < options.batch.size(); ++i) {
+        if (options.batch[i].problem.empty()) {
+            plans[i] = PlanRecording(options, files, options.batch[i].name);
+        }
+        if (!plans[i].refusal.empty()) {
+            console.Failure(Printable(options.batch[i].name) + ": " + plans[i].refusal);
+            carried = false;
+        }
+    }
+    return carried;
+}
+
 } // namespace
 
 int RunFix(const FixOptions& options) {
     InstallStopSignals();
     Console console(options.quiet, options.progressLines);
     SystemFileServices files;
+    std::vector<RecordingPlan> recordings;
+    if (!PlanRecordings(options, files, console, recordings)) {
+        return ExitUsage;
+    }
     FixPlanner planner(options, files);
     nlohmann::ordered_json documentFiles = nlohmann::ordered_json::array();
     BatchSummary summary;
@@ -86,7 +112,8 @@ int RunFix(const FixOptions& options) {
             r.result = FixResult::Result::Cancelled;
             r.message = "not started: stopped";
         } else {
-            const FixPlan plan = planner.Plan(input);
+            FixPlan plan = planner.Plan(input);
+            plan.recording = recordings[static_cast<std::size_t>(i)];
             r = plan.action == FixPlan::Action::Run && !options.dryRun
                     ? FixFile(options, input, plan, i + 1, count, files, console, stop)
                     : NotRun(input, plan, options.dryRun);

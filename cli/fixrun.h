@@ -2,6 +2,7 @@
 
 #include "cli/fixcontainer.h"
 #include "cli/fixoptions.h"
+#include "cli/fixrecording.h"
 #include "cli/fixwindow.h"
 
 #include <cstdint>
@@ -23,6 +24,9 @@ struct FixResult {
     std::int64_t badFrameCount = 0;
     std::vector<BadFrame> frameTestFailures; // with --json or --json-lines only
     ContainerFollow container;               // with --follow-container
+    RecordingPlan recording;                 // with --recording-date or --recording-shift
+    std::int64_t datedFrames = 0;            // frames whose recording date was moved
+    std::int64_t damagedDatePacks = 0;       // date and time packs left as they were
 };
 
 // Fixes every input in turn, as the window would one after another, and reports each on

@@ -41,6 +41,8 @@ public:
     bool CheckBoxInplaceChecked() override { return options_.inPlace; }
     bool CheckBoxRestoreChecked() override { return options_.restore; }
     bool FfmpegTimecode() override { return options_.ffmpegTimecode; }
+    std::optional<std::int64_t> RecordingShift() override { return recordingShift_; }
+    void SetRecordingShift(std::optional<std::int64_t> shift) { recordingShift_ = shift; }
     void SetEnabled(Control, bool) override {}
     void SetButtonStartCaption(std::string_view) override {}
     RunState ButtonStartTag() override { return tag_; }
@@ -72,4 +74,5 @@ private:
     BadFrame stopFrame_{};
     std::int64_t position_ = 0;
     bool terminated_ = false;
+    std::optional<std::int64_t> recordingShift_;
 };

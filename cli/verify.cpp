@@ -2,6 +2,7 @@
 #include "cli/console.h"
 #include "cli/jsonout.h"
 #include "run/stopsignals.h"
+#include "engine/recordingtext.h"
 #include "run/systemfileservices.h"
 #include "tape/report/jsondocument.h"
 #include "tape/verify/verifycompare.h"
@@ -48,6 +49,8 @@ ordered_json FileJson(const VerifyOptions& o, const Proof& p) {
     j["kind"] = KindJson(p.kind);
     j["frames"] = p.frames;
     j["container_bytes"] = p.containerBytes;
+    j["recording_shift_seconds"] =
+        p.recordingShift ? ordered_json(*p.recordingShift) : ordered_json(nullptr);
     j["difference"] = p.proven || !p.error.empty()
                           ? ordered_json(nullptr)
                           : ordered_json{{"result_offset", OffsetJson(p.resultOffset)},
@@ -67,11 +70,15 @@ void WriteText(const Proof& p) {
         const std::string container = p.containerBytes > 0
                                           ? " and " + std::to_string(p.containerBytes) +
                                                 " bytes of the container's own " +
-                                                "aspect and timecode fields"
+                                                "aspect, timecode and date fields"
                                           : std::string();
+        const std::string dates =
+            p.recordingShift && *p.recordingShift != 0
+                ? ", every recording date moved by " + dv::ShiftText(*p.recordingShift)
+                : std::string();
         std::printf("proven: RESULT is ORIGINAL with nothing changed but what a fix writes in "
-                    "the subcode and VAUX blocks%s (%s, %lld frames compared)\n",
-                    container.c_str(),
+                    "the subcode and VAUX blocks%s%s (%s, %lld frames compared)\n",
+                    dates.c_str(), container.c_str(),
                     p.kind == Proof::Kind::Restore ? "a restore result"
                                                    : "a copy or in-place result",
                     static_cast<long long>(p.frames));

@@ -5,10 +5,6 @@
 namespace dv {
 namespace {
 
-constexpr int FirstAudioBlock = 6;
-constexpr int AudioBlockStride = 16; // one audio block, then fifteen video blocks
-constexpr int AudioBlocksPerSequence = 9;
-
 constexpr std::uint8_t RecordStartBit = 0x80;
 
 void ReadPack(const std::uint8_t* pack, AudioFacts& facts) {

@@ -1,6 +1,7 @@
 #include "engine/containerfields.h"
 
 #include "engine/containerbytes.h"
+#include "engine/containerdates.h"
 #include "engine/quicktimewalk.h"
 #include "engine/riffwalk.h"
 #include "engine/timecode.h"
@@ -15,7 +16,37 @@ namespace {
 constexpr std::int64_t MaxFieldBytes = 64; // the longest field: an ISMP text
 
 bool IsAspectField(FieldKind kind) {
-    return kind != FieldKind::AviTimecodeText && kind != FieldKind::MovTimecodeSample;
+    return TopicOf(kind) == FieldTopic::Aspect;
+}
+
+// The largest time a 32-bit QuickTime creation time holds, in seconds since 1970.
+constexpr std::int64_t LastQuickTime32 = 0xFFFFFFFFLL - QuickTimeEpochOffset;
+
+void PutBe64(std::uint8_t* bytes, std::uint64_t v) {
+    PutBe32(bytes, static_cast<std::uint32_t>(v >> 32));
+    PutBe32(bytes + 4, static_cast<std::uint32_t>(v));
+}
+
+bool IsMovTime(FieldKind kind) {
+    return kind == FieldKind::MovMovieCreationTime || kind == FieldKind::MovTrackCreationTime ||
+           kind == FieldKind::MovMediaCreationTime;
+}
+
+// A creation date set: the IDIT text in its own form, a QuickTime time in its own width.
+void NewDate(ContainerField& field, std::int64_t date, std::uint8_t* bytes) {
+    field.date = date;
+    if (field.kind == FieldKind::AviCreationDate) {
+        const std::string text = IditText(date, field.timecode);
+        std::memcpy(bytes, text.data(), static_cast<std::size_t>(field.length));
+        field.timecode = text;
+        return;
+    }
+    const std::uint64_t value = static_cast<std::uint64_t>(date + QuickTimeEpochOffset);
+    if (field.length == 8) {
+        PutBe64(bytes, value);
+    } else {
+        PutBe32(bytes, static_cast<std::uint32_t>(value));
+    }
 }
 
 // The new bytes of `field` for the targets, as the field would then read back; false if the
@@ -23,6 +54,13 @@ bool IsAspectField(FieldKind kind) {
 bool NewValue(ContainerField& field, const ContainerTargets& targets, std::uint8_t* bytes) {
     const bool wide = targets.aspect == AspectChoice::Wide16x9;
     const std::uint32_t width = wide ? DisplayWidth16x9 : DisplayWidth4x3;
+    if (TopicOf(field.kind) == FieldTopic::Date) {
+        if (!targets.date) {
+            return false;
+        }
+        NewDate(field, *targets.date, bytes);
+        return true;
+    }
     if (IsAspectField(field.kind)) {
         if (targets.aspect == AspectChoice::Unchanged) {
             return false;
@@ -66,6 +104,8 @@ bool NewValue(ContainerField& field, const ContainerTargets& targets, std::uint8
         PutBe32(bytes, field.first);
         field.timecode = FrameNumberText(field.first, field.second);
         return true;
+    default:
+        break;
     }
     return false;
 }
@@ -81,6 +121,10 @@ std::string Unsettable(const ContainerField& field, const ContainerTargets& targ
             return "the new timecode is longer than the chunk";
         }
     }
+    if (IsMovTime(field.kind) && field.length == 4 && targets.date &&
+        (*targets.date < -QuickTimeEpochOffset || *targets.date > LastQuickTime32)) {
+        return "the new date is past what the 32-bit field holds";
+    }
     if (field.kind == FieldKind::MovTimecodeSample &&
         FrameNumberOf(targets.timecode, field.second) > 0xFFFFFFFFu) {
         return "the new timecode is past what the sample holds";
@@ -89,11 +133,34 @@ std::string Unsettable(const ContainerField& field, const ContainerTargets& targ
 }
 
 bool Applies(const ContainerField& field, const ContainerTargets& targets) {
-    return IsAspectField(field.kind) ? targets.aspect != AspectChoice::Unchanged
-                                     : !targets.timecode.empty();
+    switch (TopicOf(field.kind)) {
+    case FieldTopic::Aspect:
+        return targets.aspect != AspectChoice::Unchanged;
+    case FieldTopic::Timecode:
+        return !targets.timecode.empty();
+    case FieldTopic::Date:
+        break;
+    }
+    return targets.date.has_value();
 }
 
 } // namespace
+
+FieldTopic TopicOf(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::AviTimecodeText:
+    case FieldKind::MovTimecodeSample:
+        return FieldTopic::Timecode;
+    case FieldKind::AviCreationDate:
+    case FieldKind::MovMovieCreationTime:
+    case FieldKind::MovTrackCreationTime:
+    case FieldKind::MovMediaCreationTime:
+        return FieldTopic::Date;
+    default:
+        break;
+    }
+    return FieldTopic::Aspect;
+}
 
 ContainerReport ReadContainerFields(ByteSource& source) {
     if (source.Size() < 0) {
@@ -146,7 +213,11 @@ bool WithinContainerField(const ContainerReport& report, std::int64_t offset, st
 }
 
 bool FieldAgreesWithFrames(const ContainerField& field, AspectChoice framesAspect,
-                           std::string_view firstFrameTimecode) {
+                           std::string_view firstFrameTimecode,
+                           std::optional<std::int64_t> firstFrameDate) {
+    if (TopicOf(field.kind) == FieldTopic::Date) {
+        return !firstFrameDate || field.date == firstFrameDate;
+    }
     if (IsAspectField(field.kind)) {
         return framesAspect == AspectChoice::Unchanged || field.aspect == framesAspect;
     }
@@ -171,6 +242,14 @@ std::string_view FieldName(FieldKind kind) {
         return "MOV tkhd display size";
     case FieldKind::MovTimecodeSample:
         return "MOV tmcd first sample";
+    case FieldKind::AviCreationDate:
+        return "AVI IDIT creation date";
+    case FieldKind::MovMovieCreationTime:
+        return "MOV mvhd creation time";
+    case FieldKind::MovTrackCreationTime:
+        return "MOV tkhd creation time";
+    case FieldKind::MovMediaCreationTime:
+        return "MOV mdhd creation time";
     }
     return "?";
 }

@@ -10,6 +10,7 @@
 #include "engine/framepatch.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,15 @@ enum class FieldKind {
                           // only where they are a 4:3 or 16:9 display size, not 720 x 576
     MovTimecodeSample,    // the first sample of the tmcd track: a 32-bit big-endian frame
                           // number at the tmcd entry's frames per second
+    AviCreationDate,      // the IDIT chunk's text: the date and time of the recording
+    MovMovieCreationTime, // mvhd creation time: seconds since 1904, 32 or 64 bits big-endian
+    MovTrackCreationTime, // tkhd creation time of every track, the same
+    MovMediaCreationTime, // mdhd creation time of every track's media, the same
 };
+
+// What a field repeats of the frames.
+enum class FieldTopic { Aspect, Timecode, Date };
+FieldTopic TopicOf(FieldKind kind);
 
 struct ContainerField {
     FieldKind kind = FieldKind::AviFrameAspect;
@@ -48,6 +57,9 @@ struct ContainerField {
     // is neither 4:3 nor 16:9), the HH:MM:SS:FF of a timecode field (empty if unreadable).
     AspectChoice aspect = AspectChoice::Unchanged;
     std::string timecode;
+    // The date and time of a creation date field, in seconds since 1970 (none if it holds no
+    // date).
+    std::optional<std::int64_t> date;
     // Empty when ApplyContainerFields can set it; else why it is left alone.
     std::string unsettable;
 };
@@ -64,6 +76,9 @@ struct ContainerReport {
 struct ContainerTargets {
     AspectChoice aspect = AspectChoice::Unchanged;
     std::string_view timecode;
+    // The first frame's recording date and time, seconds since 1970 (none leaves the creation
+    // dates).
+    std::optional<std::int64_t> date;
 };
 
 struct ContainerChanges {
@@ -90,8 +105,10 @@ bool WithinContainerField(const ContainerReport& report, std::int64_t offset,
 // Whether a field says what the frames say: an aspect field the frames' display aspect, a
 // timecode field the first frame's timecode HH:MM:SS:FF. A field that says nothing readable
 // disagrees; frames that say nothing (Unchanged, an empty timecode) leave every field agreeing.
+// A creation date field agrees when it says the first frame's recording date and time.
 bool FieldAgreesWithFrames(const ContainerField& field, AspectChoice framesAspect,
-                           std::string_view firstFrameTimecode);
+                           std::string_view firstFrameTimecode,
+                           std::optional<std::int64_t> firstFrameDate = std::nullopt);
 
 // A short English name of the field, for reports: "AVI vprp frame aspect", ...
 std::string_view FieldName(FieldKind kind);

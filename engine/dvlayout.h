@@ -48,6 +48,12 @@ inline constexpr std::uint8_t SequenceOf(std::uint8_t id1) {
 // stand at these positions and nowhere else.
 inline constexpr int FirstSubcodeBlock = 1;
 inline constexpr int LastVauxBlock = 5;
+inline constexpr int FirstVauxBlock = 3;
+
+// The audio blocks of a sequence: one, then fifteen video blocks, nine times over.
+inline constexpr int FirstAudioBlock = 6;
+inline constexpr int AudioBlockStride = 16;
+inline constexpr int AudioBlocksPerSequence = 9;
 
 // What a block at a given position of a DIF sequence must identify itself as.
 struct BlockIdentity {

@@ -8,9 +8,7 @@
 namespace dv {
 namespace {
 
-constexpr int StaByte = 3; // a video block's STA in the high nibble, its QNO in the low
-constexpr int FirstVauxBlock = 3;
-constexpr int FirstAudioBlock = 6;
+constexpr int StaByte = 3;         // a video block's STA in the high nibble, its QNO in the low
 constexpr int AudioRunBlocks = 16; // one audio block, then fifteen video blocks
 constexpr int AudioRuns = 9;
 

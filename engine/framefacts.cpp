@@ -2,13 +2,11 @@
 
 #include "engine/dvlayout.h"
 #include "engine/packlayout.h"
+#include "engine/recordingdate.h"
 #include "engine/timecode.h"
 
 namespace dv {
 namespace {
-
-constexpr int FirstVauxBlock = 3;
-constexpr int TwoDigitYearPivot = 70; // ffmpeg writes the year modulo 100 of a time from 1970
 
 // A BCD number from the tens digit under `tensMask` (above bit 4) and the units in bits 3-0;
 // -1 if the units are no decimal digit.

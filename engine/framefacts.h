@@ -25,7 +25,7 @@ struct TitleTimecode {
 enum class Aspect : std::uint8_t { None, Normal4x3, Wide16x9, Other };
 Aspect AspectOfDisplayMode(std::uint8_t mode);
 
-// The recording date pack (0x62): a two-digit year from 70 is 19xx, below 70 20xx.
+// The recording date pack (0x62): a two-digit year from 75 is 19xx, below 75 20xx.
 struct RecordingDate {
     bool present = false;
     std::uint16_t year = 0;

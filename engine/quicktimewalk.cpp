@@ -1,6 +1,7 @@
 #include "engine/quicktimewalk.h"
 
 #include "engine/containerbytes.h"
+#include "engine/containerdates.h"
 
 #include <cstdint>
 #include <string>
@@ -149,12 +150,18 @@ private:
             mediaData_.push_back(box);
             return true;
         }
+        const std::uint32_t parent = depth > 0 ? parents_[depth - 1] : 0;
+        if (type == Code("mvhd") && parent == Code("moov")) {
+            return CreationTime(box, FieldKind::MovMovieCreationTime);
+        }
         if (track == nullptr) {
             return true;
         }
-        const std::uint32_t parent = depth > 0 ? parents_[depth - 1] : 0;
         if (type == Code("tkhd")) {
-            return TrackHeader(box, *track);
+            return CreationTime(box, FieldKind::MovTrackCreationTime) && TrackHeader(box, *track);
+        }
+        if (type == Code("mdhd") && parent == Code("mdia")) {
+            return CreationTime(box, FieldKind::MovMediaCreationTime);
         }
         if (type == Code("hdlr") && parent == Code("mdia")) {
             return ReadNumbers(box, 8, 1, &track->handler);
@@ -184,6 +191,29 @@ private:
                 return SampleSize(box, *track);
             }
         }
+        return true;
+    }
+
+    // The creation time that opens an mvhd, tkhd or mdhd after its version and flags: 32 bits
+    // in version 0, 64 in version 1.
+    bool CreationTime(const Box& box, FieldKind kind) {
+        std::uint8_t bytes[FullBoxHeader + 8];
+        if (box.end - box.data < FullBoxHeader + 8) {
+            return true;
+        }
+        if (!Read(box.data, bytes, sizeof bytes)) {
+            return false;
+        }
+        const bool wide = bytes[0] == 1;
+        const std::uint64_t value =
+            wide ? Be64(bytes + FullBoxHeader) : Be32(bytes + FullBoxHeader);
+        // A time of 0 (or one past any calendar) is no date: the file has none to follow.
+        if (value == 0 || value > static_cast<std::uint64_t>(INT64_MAX / 2)) {
+            return true;
+        }
+        ContainerField field = Field(kind, box.data + FullBoxHeader, wide ? 8 : 4, {});
+        field.date = static_cast<std::int64_t>(value) - QuickTimeEpochOffset;
+        report_.fields.push_back(std::move(field));
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "engine/riffwalk.h"
 
 #include "engine/containerbytes.h"
+#include "engine/containerdates.h"
 
 #include <cstdint>
 #include <string>
@@ -120,6 +121,10 @@ private:
                 if (!TimecodeText(data, dataSize)) {
                     return false;
                 }
+            } else if (id == Id("IDIT")) {
+                if (!CreationDate(data, dataSize)) {
+                    return false;
+                }
             }
             at = next;
         }
@@ -179,6 +184,34 @@ private:
         }
         if (field.timecode.empty()) {
             field.unsettable = "it holds no timecode";
+        }
+        report_.fields.push_back(std::move(field));
+        return true;
+    }
+
+    // The recording date a camera's AVI carries, as text; only its date's characters are the
+    // field, the line end and NUL after them stay.
+    bool CreationDate(std::int64_t at, std::uint32_t dataSize) {
+        constexpr std::uint32_t MaxText = 64;
+        ContainerField field;
+        field.kind = FieldKind::AviCreationDate;
+        field.offset = at;
+        field.length = dataSize;
+        if (dataSize <= MaxText) {
+            char text[MaxText];
+            if (!Read(at, text, dataSize)) {
+                return false;
+            }
+            const std::string_view whole(text, dataSize);
+            if (const std::optional<IditDate> date = ReadIditText(whole)) {
+                field.date = date->seconds;
+                field.length = date->length;
+                field.timecode =
+                    std::string(whole.substr(0, static_cast<std::size_t>(date->length)));
+            }
+        }
+        if (!field.date) {
+            field.unsettable = "it holds no date";
         }
         report_.fields.push_back(std::move(field));
         return true;

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "fields without a container");
 
     checked.allowed = report.fields;
-    const ContainerChanges changes = ApplyContainerFields(checked, checked, {aspect, timecode});
+    const ContainerChanges changes = ApplyContainerFields(checked, checked, {aspect, timecode, {}});
     Require(!changes.writeFailed, "a write inside the file failed");
     if (report.status != ContainerStatus::Ok) {
         Require(bytes == original && changes.written.empty(), "a broken tree was written to");

@@ -32,10 +32,12 @@ PassEnd FramePass(RunContext& run) {
             bool write = true;
             if (IsFrameAt(0)) {
                 PatchRecognisedFrame(tc, 0, run.options);
+                MoveRecording(run, 0, true);
             } else {
                 switch (run.window.FrameTestFailed(i, position)) {
                 case FrameTestAnswer::Patch:
                     PatchFrame(tc, 0, run.options); // wherever its blocks say subcode or VAUX
+                    MoveRecording(run, 0, false);
                     break;
                 case FrameTestAnswer::Unchanged:
                     write = !run.inPlace; // in place the file already holds it as it is

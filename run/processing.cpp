@@ -136,6 +136,8 @@ void Complete(RunContext& run, PassEnd end, RunOutcome& outcome) {
     }
     outcome.frames = run.count;
     outcome.ntscFrames = run.ntscFrames;
+    outcome.datedFrames = run.datedFrames;
+    outcome.damagedDatePacks = run.damagedDatePacks;
     if (end == PassEnd::WriteFailed) {
         outcome.result = RunOutcome::Result::WriteFailed;
         outcome.message =
@@ -190,6 +192,7 @@ RunOutcome ButtonStartClick(RunWindow& window, FileServices& files,
         run.restore = window.CheckBoxRestoreChecked();
         run.options = {window.CheckBoxTCcorrectChecked(), window.AspectRadioChoice(),
                        window.FfmpegTimecode()};
+        run.recordingShift = window.RecordingShift();
         const bool scan = run.restore || !IsRawDvName(inputName);
         if (OpenFiles(run, inputName, chooseOutput, outcome)) {
             Complete(run, RunPass(run, scan), outcome);

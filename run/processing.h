@@ -21,10 +21,12 @@ struct RunOutcome {
         WriteFailed, // writing the result failed; a new output is deleted
     };
     Result result = Result::NotRun;
-    std::int64_t frames = 0;     // frames handled
-    std::int64_t ntscFrames = 0; // whole 525/60 frames a searched input held, left out
-    std::string outputName;      // empty in place
-    std::string message;         // the error dialog's text, if one was shown
+    std::int64_t frames = 0;           // frames handled
+    std::int64_t ntscFrames = 0;       // whole 525/60 frames a searched input held, left out
+    std::int64_t datedFrames = 0;      // with a recording shift: frames whose dates moved
+    std::int64_t damagedDatePacks = 0; // and date or time packs left as they were
+    std::string outputName;            // empty in place
+    std::string message;               // the error dialog's text, if one was shown
 };
 
 // Chooses the output name of a copy or restore run, once the input is open: the window asks

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,15 +19,18 @@ struct RunContext {
     bool inPlace = false;
     bool restore = false;
     PatchOptions options;
+    std::optional<std::int64_t> recordingShift; // seconds; none leaves the recording dates
     FileHandle input = InvalidFile;
     FileHandle output = InvalidFile; // copy and restore modes only
     std::string outputName;          // the result's name once it is complete
     std::string temporaryName;       // the output's name until then
     std::int64_t size = 0;
-    std::int32_t frameNumber = 0; // the count the next frame's timecode is made from
-    std::int64_t count = 0;       // frames handled so far
-    std::int64_t ntscFrames = 0;  // whole 525/60 frames the search passed by
-    std::int64_t unflushed = 0;   // bytes written since the disk was last asked to catch up
+    std::int32_t frameNumber = 0;      // the count the next frame's timecode is made from
+    std::int64_t count = 0;            // frames handled so far
+    std::int64_t ntscFrames = 0;       // whole 525/60 frames the search passed by
+    std::int64_t unflushed = 0;        // bytes written since the disk was last asked to catch up
+    std::int64_t datedFrames = 0;      // frames whose recording date or time was moved
+    std::int64_t damagedDatePacks = 0; // date and time packs left as they were
     std::array<char, 128> labelText{};
 };
 
@@ -47,6 +51,11 @@ bool FinishStep(RunContext& run, std::int64_t labelNumber, std::int64_t position
 
 // Writes all of `count` bytes from FrameBuffer at `offset` to `file`.
 bool WriteAll(RunContext& run, FileHandle file, std::int64_t offset, std::int64_t count);
+
+// With a recording shift, moves the recording date and time of the frame at `offset` of
+// FrameBuffer: at the layout's positions for a frame that passed the frame test, else wherever
+// its blocks say subcode, VAUX or audio.
+void MoveRecording(RunContext& run, std::int64_t offset, bool recognised);
 
 PassEnd FramePass(RunContext& run);
 PassEnd ScanPass(RunContext& run);

@@ -1,4 +1,5 @@
 #include "engine/dvframe.h"
+#include "engine/recordingdate.h"
 #include "run/runcontext.h"
 
 #include <algorithm>
@@ -46,4 +47,16 @@ bool WriteAll(RunContext& run, FileHandle file, std::int64_t offset, std::int64_
         run.unflushed = 0;
     }
     return true;
+}
+
+void MoveRecording(RunContext& run, std::int64_t offset, bool recognised) {
+    if (!run.recordingShift) {
+        return;
+    }
+    std::uint8_t* frame = FrameBuffer.data() + offset;
+    const dv::RecordingShiftCount count =
+        recognised ? dv::ShiftRecognisedFrameRecording(frame, *run.recordingShift)
+                   : dv::ShiftFrameRecording(frame, *run.recordingShift);
+    run.datedFrames += count.moved > 0 ? 1 : 0;
+    run.damagedDatePacks += count.damaged;
 }

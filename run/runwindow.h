@@ -4,6 +4,7 @@
 #include "run/runstate.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,9 @@ public:
     // With the timecode rewritten, also write it into SSYB 0 of every subcode block, where
     // ffmpeg reads it. The window has no such control: only the command line asks for it.
     virtual bool FfmpegTimecode() { return false; }
+    // Seconds to move every frame's recording date and time by, or none to leave them. The
+    // window has no such control either.
+    virtual std::optional<std::int64_t> RecordingShift() { return std::nullopt; }
 
     virtual void SetEnabled(Control control, bool enabled) = 0;
 

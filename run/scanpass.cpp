@@ -57,6 +57,7 @@ PassEnd ScanPass(RunContext& run) {
             ++run.count;
             ++run.frameNumber;
             PatchRecognisedFrame(tc, o, run.options);
+            MoveRecording(run, o, true);
             if (!WriteFrameWindow(run, pos, d, o)) {
                 return PassEnd::WriteFailed;
             }

@@ -1,5 +1,6 @@
 #include "tape/report/containerreport.h"
 
+#include "engine/recordingtext.h"
 #include "run/filebytes.h"
 #include "tape/report/examinetext.h"
 
@@ -10,6 +11,7 @@ namespace {
 struct FramesSay {
     AspectChoice aspect = AspectChoice::Unchanged;
     std::string timecode;
+    std::optional<std::int64_t> date; // the first frame's recording date and time
 };
 
 FramesSay WhatFramesSay(const FileReport& r) {
@@ -23,6 +25,9 @@ FramesSay WhatFramesSay(const FileReport& r) {
     if (r.firstTimecode.present) {
         say.timecode = TimecodeText(r.firstTimecode);
     }
+    if (r.firstFrame.date.present && r.firstFrame.time.present) {
+        say.date = dv::RecordingSeconds(r.firstFrame.date, r.firstFrame.time);
+    }
     return say;
 }
 
@@ -31,6 +36,9 @@ bool IsTimecode(const ContainerField& f) {
 }
 
 std::string Says(const ContainerField& f) {
+    if (TopicOf(f.kind) == FieldTopic::Date) {
+        return f.date ? dv::RecordingText(*f.date) : "no date";
+    }
     if (IsTimecode(f)) {
         return f.timecode.empty() ? "no timecode" : f.timecode;
     }
@@ -77,12 +85,14 @@ void WriteContainerText(ReportSink& out, const ContainerReport& c, const FileRep
     out.Printf("  %-19s %s\n", "container:", head.c_str());
     const FramesSay frames = WhatFramesSay(r);
     for (const ContainerField& f : c.fields) {
-        const bool agrees = FieldAgreesWithFrames(f, frames.aspect, frames.timecode);
+        const bool agrees = FieldAgreesWithFrames(f, frames.aspect, frames.timecode, frames.date);
         std::string line = std::string(FieldName(f.kind)) + ": " + Says(f) + " at byte " +
                            std::to_string(f.offset);
         if (!agrees) {
             line += "  DISAGREES with the frames (" +
-                    (IsTimecode(f)
+                    (TopicOf(f.kind) == FieldTopic::Date
+                         ? (frames.date ? dv::RecordingText(*frames.date) : std::string())
+                     : IsTimecode(f)
                          ? frames.timecode
                          : std::string(frames.aspect == AspectChoice::Wide16x9 ? "16:9" : "4:3")) +
                     ")";
@@ -98,11 +108,12 @@ nlohmann::ordered_json ContainerInfoJson(const ContainerReport& c, const FileRep
     const FramesSay frames = WhatFramesSay(r);
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
     for (const ContainerField& f : c.fields) {
-        fields.push_back({{"field", FieldName(f.kind)},
-                          {"offset", f.offset},
-                          {"length", f.length},
-                          {"says", Says(f)},
-                          {"agrees", FieldAgreesWithFrames(f, frames.aspect, frames.timecode)}});
+        fields.push_back(
+            {{"field", FieldName(f.kind)},
+             {"offset", f.offset},
+             {"length", f.length},
+             {"says", Says(f)},
+             {"agrees", FieldAgreesWithFrames(f, frames.aspect, frames.timecode, frames.date)}});
     }
     return {{"kind", KindName(c.kind)},
             {"status", ContainerStatusName(c.status)},

@@ -1,12 +1,15 @@
 #include "tape/verify/verifycompare.h"
 
+#include "engine/audiofacts.h"
 #include "engine/containerfields.h"
 #include "engine/dvlayout.h"
+#include "engine/packlayout.h"
 #include "run/filebytes.h"
 #include "run/filenames.h"
 #include "tape/read/framewalk.h"
 #include "tape/read/openinput.h"
 #include "tape/report/examinetext.h"
+#include "tape/verify/verifydates.h"
 #include "tape/verify/verifymetadata.h"
 
 #include <algorithm>
@@ -30,19 +33,44 @@ std::int64_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::
     return i;
 }
 
+// The first difference past the subcode and VAUX blocks of a sequence, where only the AAUX
+// pack of an audio block that was a recording date or time pack may differ (the dates' own
+// check holds it); -1 if none.
+std::int64_t FirstDifferenceInAudioAndVideo(const std::uint8_t* original,
+                                            const std::uint8_t* result) {
+    constexpr std::int64_t Rest = (dv::LastVauxBlock + 1) * BlockSize;
+    constexpr std::int64_t Sequence = dv::BlocksPerSequence * BlockSize;
+    std::int64_t from = Rest;
+    for (int a = 0; a < dv::AudioBlocksPerSequence; ++a) {
+        const std::int64_t pack =
+            (dv::FirstAudioBlock + a * dv::AudioBlockStride) * BlockSize + dv::AauxPackStart;
+        if (IsDatePackHeader(original[pack])) {
+            const std::int64_t i = FirstDifference(original + from, result + from, pack - from);
+            if (i >= 0) {
+                return from + i;
+            }
+            if (result[pack] != original[pack]) {
+                return pack;
+            }
+            from = pack + dv::PackSize;
+        }
+    }
+    const std::int64_t i = FirstDifference(original + from, result + from, Sequence - from);
+    return i < 0 ? -1 : from + i;
+}
+
 // Within a frame that passes the frame test: the first byte outside its subcode and VAUX blocks
 // that differs, or -1. In each sequence those are blocks 1-5; the header block before them and
-// the audio and video blocks after them stay as they were.
+// the audio and video blocks after them stay as they were, but for the recording date and time
+// packs of the audio blocks.
 std::int64_t FirstDifferenceOutsideMetadata(const std::uint8_t* original,
                                             const std::uint8_t* result) {
     constexpr std::int64_t Header = dv::FirstSubcodeBlock * BlockSize;
-    constexpr std::int64_t Rest = (dv::LastVauxBlock + 1) * BlockSize;
     constexpr std::int64_t Sequence = dv::BlocksPerSequence * BlockSize;
     for (std::int64_t s = 0; s < dv::SequencesPerFrame * Sequence; s += Sequence) {
         std::int64_t i = FirstDifference(original + s, result + s, Header);
         if (i < 0) {
-            i = FirstDifference(original + s + Rest, result + s + Rest, Sequence - Rest);
-            i = i < 0 ? -1 : i + Rest;
+            i = FirstDifferenceInAudioAndVideo(original + s, result + s);
         }
         if (i >= 0) {
             return s + i;
@@ -223,18 +251,19 @@ private:
         const ContainerReport after = ReadContainerFields(bytes);
         const AspectChoice aspect = metadata_.Aspect();
         const std::string timecode = metadata_.FirstTimecode();
+        const std::optional<std::int64_t> date = metadata_.FirstDate();
         const bool sameTree =
             after.status == ContainerStatus::Ok && after.fields.size() == fields_.fields.size();
         for (std::size_t i = 0; i < after.fields.size() && sameTree; ++i) {
             const ContainerField& was = fields_.fields[i];
             const ContainerField& is = after.fields[i];
-            const bool changed =
-                is.first != was.first || is.second != was.second || is.timecode != was.timecode;
-            const bool timecodeField =
-                is.kind == FieldKind::AviTimecodeText || is.kind == FieldKind::MovTimecodeSample;
-            const bool framesSay =
-                timecodeField ? !timecode.empty() : aspect != AspectChoice::Unchanged;
-            if (changed && (!framesSay || !FieldAgreesWithFrames(is, aspect, timecode))) {
+            const bool changed = is.first != was.first || is.second != was.second ||
+                                 is.timecode != was.timecode || is.date != was.date;
+            const FieldTopic topic = TopicOf(is.kind);
+            const bool framesSay = topic == FieldTopic::Timecode ? !timecode.empty()
+                                   : topic == FieldTopic::Date   ? date.has_value()
+                                                               : aspect != AspectChoice::Unchanged;
+            if (changed && (!framesSay || !FieldAgreesWithFrames(is, aspect, timecode, date))) {
                 Differs(proof, is.offset, was.offset, -1, "container field",
                         std::string(FieldName(is.kind)) + " set to what the frames do not say");
                 return false;
@@ -286,6 +315,7 @@ private:
             return proof;
         }
         proof.proven = true;
+        proof.recordingShift = metadata_.RecordingShift();
         return proof;
     }
 

@@ -5,6 +5,7 @@
 #include "tape/outcome.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Whether RESULT is ORIGINAL with nothing changed but the metadata a fix writes: in the frames,
@@ -29,7 +30,10 @@ struct Proof {
     std::int64_t frames = 0;         // frames compared
     std::int64_t containerBytes = 0; // bytes that differ inside the container's own fields
     std::int64_t bytes = 0;          // the sizes of both files together
-    std::string error;               // a file that could not be read: nothing is proven
+    // The offset every frame's recording date and time moved by, once a dated frame was seen
+    // (0: the dates are as they were); none when no frame carries one.
+    std::optional<std::int64_t> recordingShift;
+    std::string error; // a file that could not be read: nothing is proven
 
     // The first difference, when not proven.
     std::int64_t resultOffset = -1;

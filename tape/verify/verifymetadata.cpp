@@ -64,6 +64,21 @@ bool EmptyPack(const std::uint8_t* pack) {
     return true;
 }
 
+// Whether a fix wrote the SSYBs of a subcode block as a timecode fix does: a difference other
+// than in a recording date or time pack that stayed one (those are the dates' own check).
+bool SsybsWritten(const std::uint8_t* a, const std::uint8_t* b) {
+    for (int j = 0; j < dv::SsybsPerBlock; ++j) {
+        const int at = dv::SsybStart + dv::SsybSize * j;
+        const bool dateMoved = IsDatePackHeader(a[at + dv::SsybPack]) &&
+                               a[at + dv::SsybPack] == b[at + dv::SsybPack] &&
+                               FirstDifference(a, b, at, at + dv::SsybPack) < 0;
+        if (!dateMoved && FirstDifference(a, b, at, at + dv::SsybSize) >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsTimecodePack(const std::uint8_t* pack, const std::uint8_t* first) {
     return pack[0] == dv::PackTitleTimecode && std::memcmp(pack + 1, first + 1, 4) == 0;
 }
@@ -82,6 +97,12 @@ bool WrittenMetadata::CheckFrame(const std::uint8_t* original, const std::uint8_
     originalAt_ = originalAt;
     resultAt_ = resultAt;
     if (!Subcode(original, result, fault) || !Vaux(original, result, fault)) {
+        return false;
+    }
+    std::int64_t at = 0;
+    std::string why;
+    if (!dates_.CheckFrame(original, result, at, why)) {
+        Note(fault, at, "recording date pack", why);
         return false;
     }
     ++frames_;
@@ -112,7 +133,7 @@ bool WrittenMetadata::Subcode(const std::uint8_t* original, const std::uint8_t* 
                      "past the SSYBs, which no fix writes");
                 return false;
             }
-            written = written || FirstDifference(a, b, dv::SsybStart, SsybEnd) >= 0;
+            written = written || SsybsWritten(a, b);
             for (int j = 0; j < dv::SsybsPerBlock && fixForm; ++j) {
                 const int at = dv::SsybStart + dv::SsybSize * j;
                 const std::uint8_t* ssyb = b + at;
@@ -191,6 +212,9 @@ bool WrittenMetadata::Vaux(const std::uint8_t* original, const std::uint8_t* res
                 const int at = dv::VauxPackStart + dv::PackSize * j;
                 const std::uint8_t* pa = a + at;
                 const std::uint8_t* pb = b + at;
+                if (IsDatePackHeader(pa[0])) {
+                    continue; // the dates' own check
+                }
                 const bool control = pa[0] == dv::PackSourceControl;
                 const int display = dv::SourceControlDisplayByte;
                 for (int n = 0; n < dv::PackSize; ++n) {

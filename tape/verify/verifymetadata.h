@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tape/verify/verifydates.h"
 #include "engine/framepatch.h"
 
 #include <cstdint>
@@ -14,7 +15,8 @@
 // (and 0, with --ffmpeg-timecode) of every subcode block, the same in every copy of a frame,
 // valid BCD and counting up by one frame a frame from the first, with empty packs in the other
 // SSYBs; and one display mode, 4:3 or 16:9, in every source control pack. Where a fix did not
-// set them, the subcode or the display modes are unchanged throughout.
+// set them, the subcode or the display modes are unchanged throughout. The recording date and
+// time packs, in the subcode, VAUX and AAUX, are moved by one offset or left (WrittenDates).
 class WrittenMetadata {
 public:
     // A difference a fix cannot have made: its byte in RESULT and in ORIGINAL, the frame, the
@@ -39,6 +41,9 @@ public:
     // 0's timecode HH:MM:SS:FF where all count on from it (empty if they do not).
     AspectChoice Aspect() const;
     std::string FirstTimecode() const;
+    // The first dated frame's recording date and time, seconds since 1970.
+    std::optional<std::int64_t> FirstDate() const { return dates_.FirstDate(); }
+    std::optional<std::int64_t> RecordingShift() const { return dates_.Shift(); }
 
 private:
     bool Subcode(const std::uint8_t* original, const std::uint8_t* result, Fault& fault);
@@ -63,4 +68,7 @@ private:
     bool modeSeen_ = false;
     std::uint8_t mode_ = 0;
     Fault modeFault_;
+
+    // The recording dates, moved by one offset or not at all.
+    WrittenDates dates_;
 };

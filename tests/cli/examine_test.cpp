@@ -63,7 +63,11 @@ protected:
         folder = new TempDir;
         ASSERT_TRUE(Encode(folder->file("wide.dv"), "-aspect 16:9 -timecode 10:00:00:00 "
                                                     "-metadata creation_time=2003-05-04T12:34:56"));
-        ASSERT_TRUE(Encode(folder->file("normal.dv"), "-aspect 4:3 -timecode 01:59:59:20"));
+        // A date of its own: without one ffmpeg writes 1970-01-01, year 70, which is 2070 to
+        // this program and 1970 to MediaInfo (which reads every year from 25 on as 19xx).
+        ASSERT_TRUE(Encode(folder->file("normal.dv"),
+                           "-aspect 4:3 -timecode 01:59:59:20 "
+                           "-metadata creation_time=2011-11-11T11:11:11"));
         ASSERT_TRUE(Encode(folder->file("wide.avi"), "-aspect 16:9 -timecode 10:00:00:00"));
     }
     static void TearDownTestSuite() { delete folder; }

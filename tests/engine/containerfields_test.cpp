@@ -206,7 +206,7 @@ TEST(ContainerFields, AviVprpOfTheVideoStreamAndIsmp) {
     EXPECT_EQ(report.fields[1].timecode, "09:00:00:00");
 
     ContainerChanges changes;
-    const Bytes fixed = Apply(avi, {AspectChoice::Wide16x9, "10:00:00:00"}, &changes);
+    const Bytes fixed = Apply(avi, {AspectChoice::Wide16x9, "10:00:00:00", {}}, &changes);
     EXPECT_EQ(changes.written.size(), 2u);
     const auto aspectAt = static_cast<std::size_t>(report.fields[0].offset);
     EXPECT_EQ(Bytes(fixed.begin() + aspectAt, fixed.begin() + aspectAt + 4),
@@ -219,7 +219,7 @@ TEST(ContainerFields, AviVprpOfTheVideoStreamAndIsmp) {
     EXPECT_EQ(after.fields[1].timecode, "10:00:00:00");
 
     // Only what is asked for: aspect alone leaves the timecode, and back to 4:3.
-    const Bytes normal = Apply(fixed, {AspectChoice::Normal4x3, {}}, &changes);
+    const Bytes normal = Apply(fixed, {AspectChoice::Normal4x3, {}, {}}, &changes);
     EXPECT_EQ(changes.written.size(), 1u);
     EXPECT_EQ(Bytes(normal.begin() + aspectAt, normal.begin() + aspectAt + 4),
               (Bytes{0x03, 0x00, 0x04, 0x00}));
@@ -249,7 +249,7 @@ TEST(ContainerFields, MovPaspTaptTkhdAndTheTimecodeSample) {
     EXPECT_EQ(report.fields[4].timecode, "09:00:00:00");
 
     ContainerChanges changes;
-    const Bytes fixed = Apply(mov, {AspectChoice::Wide16x9, "10:00:00:00"}, &changes);
+    const Bytes fixed = Apply(mov, {AspectChoice::Wide16x9, "10:00:00:00", {}}, &changes);
     EXPECT_EQ(changes.written.size(), 5u);
     const auto at = [&](std::size_t k, std::size_t n) {
         const auto from = fixed.begin() + report.fields[k].offset;
@@ -268,7 +268,7 @@ TEST(ContainerFields, TimecodeSampleAtTheEntrysFrameRate) {
     ContainerChanges changes;
     MovLayout layout;
     layout.tmcdFrames = 50;
-    const Bytes fixed = Apply(Mov(layout), {AspectChoice::Unchanged, "10:00:00:24"}, &changes);
+    const Bytes fixed = Apply(Mov(layout), {AspectChoice::Unchanged, "10:00:00:24", {}}, &changes);
     ASSERT_EQ(changes.written.size(), 1u);
     EXPECT_EQ(changes.written[0].first, 10u * 3600 * 50 + 24);
     EXPECT_EQ(Read(fixed).fields.back().timecode, "10:00:00:24");
@@ -279,14 +279,14 @@ TEST(ContainerFields, FieldsOfAFormNotWrittenAreLeftAndSaidSo) {
     drop.tmcdFlags = 1;
     const Bytes mov = Mov(drop);
     ContainerChanges changes;
-    EXPECT_EQ(Apply(mov, {AspectChoice::Unchanged, "10:00:00:00"}, &changes), mov);
+    EXPECT_EQ(Apply(mov, {AspectChoice::Unchanged, "10:00:00:00", {}}, &changes), mov);
     ASSERT_EQ(changes.leftAlone.size(), 1u);
     EXPECT_FALSE(changes.leftAlone[0].unsettable.empty());
 
     Bytes avi = Avi();
     const auto text = static_cast<std::size_t>(Find(avi, "ISMP") + 8);
     avi[text] = 'x'; // not a timecode: never guessed at
-    EXPECT_EQ(Apply(avi, {AspectChoice::Unchanged, "10:00:00:00"}, &changes), avi);
+    EXPECT_EQ(Apply(avi, {AspectChoice::Unchanged, "10:00:00:00", {}}, &changes), avi);
     EXPECT_EQ(changes.leftAlone.size(), 1u);
     EXPECT_TRUE(changes.written.empty());
 }
@@ -388,7 +388,8 @@ TEST(ContainerFields, BrokenTreesAreReportedAndLeftAlone) {
         EXPECT_EQ(report.status, ContainerStatus::Malformed) << c.what;
         EXPECT_FALSE(report.problem.empty()) << c.what;
         ContainerChanges changes;
-        EXPECT_EQ(Apply(bytes, {AspectChoice::Wide16x9, "10:00:00:00"}, &changes), bytes) << c.what;
+        EXPECT_EQ(Apply(bytes, {AspectChoice::Wide16x9, "10:00:00:00", {}}, &changes), bytes)
+            << c.what;
         EXPECT_TRUE(changes.written.empty()) << c.what;
     }
 }
@@ -430,6 +431,59 @@ TEST(ContainerFields, WithinContainerFieldAcceptsOnlyTheFieldsBytes) {
     EXPECT_FALSE(WithinContainerField(report, 108));
     EXPECT_FALSE(WithinContainerField(report, 104, 5));
     EXPECT_FALSE(WithinContainerField(report, 96, 8));
+}
+
+} // namespace
+
+namespace {
+
+// The creation dates: AVI's IDIT in either form a camera writes, MOV's 32- and 64-bit times.
+TEST(ContainerFields, CreationDatesFollowTheFirstFramesDate) {
+    constexpr std::int64_t May2003 = 1052049600; // 2003-05-04 12:00:00
+    constexpr std::int64_t Later = 1320966671;   // 2011-11-10 23:11:11
+    constexpr std::int64_t Epoch1904 = 2082844800;
+    struct Case {
+        Bytes file;
+        std::vector<FieldKind> kinds;
+        std::string textAfter; // an IDIT's text once set
+    };
+    const Bytes asc = Cat({Text("Sun May  4 12:00:00 2003\n"), Zeros(1)});
+    const Bytes exif = Cat({Text("2003:05:04 12:00:00"), Zeros(1)});
+    const auto avi = [](const Bytes& idit) {
+        return List("AVI ", {List("hdrl", {Chunk("avih", Zeros(56)), Chunk("IDIT", idit)})},
+                    "RIFF");
+    };
+    const Bytes ftyp = Box("ftyp", Cat({Text("qt  "), Zeros(4), Text("qt  ")}));
+    const Bytes mov = Cat(
+        {ftyp, Boxes("moov",
+                     {FullBox("mvhd", Cat({Be(May2003 + Epoch1904, 4), Zeros(92)})),
+                      Boxes("trak",
+                            {FullBox("tkhd", Cat({Be(May2003 + Epoch1904, 8), Zeros(84)}), 1)})})});
+    const Case cases[] = {
+        {avi(asc), {FieldKind::AviCreationDate}, "Thu Nov 10 23:11:11 2011"},
+        {avi(exif), {FieldKind::AviCreationDate}, "2011:11:10 23:11:11"},
+        {mov, {FieldKind::MovMovieCreationTime, FieldKind::MovTrackCreationTime}, ""},
+    };
+    for (const Case& c : cases) {
+        const ContainerReport before = Read(c.file);
+        ASSERT_EQ(before.status, ContainerStatus::Ok) << before.problem;
+        ASSERT_EQ(Kinds(before), c.kinds);
+        for (const ContainerField& f : before.fields) {
+            EXPECT_EQ(f.date, May2003);
+            EXPECT_TRUE(FieldAgreesWithFrames(f, AspectChoice::Unchanged, "", May2003));
+            EXPECT_FALSE(FieldAgreesWithFrames(f, AspectChoice::Unchanged, "", Later));
+        }
+        ContainerChanges changes;
+        EXPECT_EQ(Apply(c.file, {AspectChoice::Wide16x9, "10:00:00:00", {}}, &changes), c.file);
+        const Bytes set = Apply(c.file, {AspectChoice::Unchanged, {}, Later}, &changes);
+        EXPECT_EQ(changes.written.size(), c.kinds.size());
+        for (const ContainerField& f : Read(set).fields) {
+            EXPECT_EQ(f.date, Later) << FieldName(f.kind);
+            if (!c.textAfter.empty()) {
+                EXPECT_EQ(f.timecode, c.textAfter);
+            }
+        }
+    }
 }
 
 } // namespace

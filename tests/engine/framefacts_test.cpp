@@ -96,10 +96,11 @@ TEST(FrameFacts, RecordingDateAndTime) {
     };
     const Case cases[] = {
         {0xC4, 0xE5, 0x03, true, 2003}, // as ffmpeg writes 2003-05-04, flag bits set
-        {0x31, 0x12, 0x99, true, 1999}, {0x01, 0x01, 0x70, true, 1970},
-        {0x01, 0x01, 0x69, true, 2069}, {0x01, 0x13, 0x03, false, 0}, // month 13
-        {0x00, 0x01, 0x03, false, 0},                                 // day 0
-        {0xFF, 0xFF, 0xFF, false, 0},                                 // no information
+        {0x31, 0x12, 0x99, true, 1999}, {0x01, 0x01, 0x75, true, 1975},
+        {0x31, 0x12, 0x74, true, 2074}, {0x01, 0x01, 0x69, true, 2069},
+        {0x01, 0x13, 0x03, false, 0}, // month 13
+        {0x00, 0x01, 0x03, false, 0}, // day 0
+        {0xFF, 0xFF, 0xFF, false, 0}, // no information
     };
     for (const Case& c : cases) {
         Bytes frame = testdv::MakeFrame();

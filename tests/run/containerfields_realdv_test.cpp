@@ -119,7 +119,7 @@ TEST_F(ContainerFieldsRealTest, FollowingTheFixEveryReaderSaysWideAndTenHours) {
         ASSERT_NE(file, InvalidFile);
         FileBytes bytes(files, file);
         const ContainerChanges changes =
-            ApplyContainerFields(bytes, bytes, {AspectChoice::Wide16x9, "10:00:00:00"});
+            ApplyContainerFields(bytes, bytes, {AspectChoice::Wide16x9, "10:00:00:00", {}});
         ASSERT_TRUE(files.Close(file));
         EXPECT_FALSE(changes.writeFailed) << name;
         EXPECT_TRUE(changes.leftAlone.empty()) << name;

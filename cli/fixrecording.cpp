@@ -1,0 +1,58 @@
+#include "cli/fixrecording.h"
+
+#include "engine/recordingdate.h"
+#include "engine/recordingtext.h"
+#include "run/filenames.h"
+
+RecordingPlan PlanRecording(const FixOptions& options, FileServices& files,
+                            const std::string& input) {
+    RecordingPlan plan;
+    if (!options.MovesRecording()) {
+        return plan;
+    }
+    plan.asked = true;
+    const bool searched = options.restore || !IsRawDvName(input);
+    plan.span = ScanRecordingDates(files, input, searched);
+    if (plan.span.readFailed) {
+        return plan; // the run itself says what it cannot read
+    }
+    if (!plan.span.Dated()) {
+        return plan;
+    }
+    plan.shift = options.recordingDate ? *options.recordingDate - plan.span.first
+                                       : options.recordingShift.value_or(0);
+    if (!plan.span.Carries(plan.shift)) {
+        const std::int64_t outside =
+            dv::Carried(plan.span.earliest + plan.shift) ? plan.span.latest : plan.span.earliest;
+        plan.refusal = "moving the recording dates by " + dv::ShiftText(plan.shift) + " takes " +
+                       dv::RecordingText(outside) + " to " +
+                       dv::RecordingText(outside + plan.shift) +
+                       ", outside the years a tape carries (1975 to 2074); nothing was written";
+    }
+    return plan;
+}
+
+std::string RecordingNote(const RecordingPlan& plan) {
+    if (!plan.Dated()) {
+        return {};
+    }
+    return "recording date " + dv::RecordingText(plan.span.first) + " -> " +
+           dv::RecordingText(plan.FirstAfter());
+}
+
+nlohmann::ordered_json RecordingJson(const RecordingPlan& plan, std::int64_t datedFrames,
+                                     std::int64_t damagedPacks) {
+    if (!plan.asked) {
+        return nullptr;
+    }
+    const auto dated = [&](std::int64_t seconds) {
+        return plan.Dated() ? nlohmann::ordered_json(dv::RecordingIsoText(seconds))
+                            : nlohmann::ordered_json();
+    };
+    return {{"first_before", dated(plan.span.first)},
+            {"first_after", dated(plan.FirstAfter())},
+            {"shift_seconds",
+             plan.Dated() ? nlohmann::ordered_json(plan.shift) : nlohmann::ordered_json()},
+            {"dated_frames", datedFrames},
+            {"damaged_packs", damagedPacks}};
+}

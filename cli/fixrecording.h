@@ -1,0 +1,33 @@
+#pragma once
+
+#include "cli/fixoptions.h"
+#include "run/fileservices.h"
+#include "run/recordingscan.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+
+// --recording-date and --recording-shift for one input: the move its frames' recording dates
+// get, decided from their dates before anything is written.
+struct RecordingPlan {
+    bool asked = false;
+    RecordingSpan span;
+    std::int64_t shift = 0;
+    std::string refusal; // why the move cannot be made: the file is not started
+
+    bool Dated() const { return asked && span.Dated(); }
+    std::int64_t FirstAfter() const { return span.first + shift; }
+};
+
+RecordingPlan PlanRecording(const FixOptions& options, FileServices& files,
+                            const std::string& input);
+
+// "recording date 2003-05-04 23:59:59 -> 2003-05-05 00:59:59", for the report line; empty
+// when not asked or nothing is dated.
+std::string RecordingNote(const RecordingPlan& plan);
+
+// What was asked and done, or null when not asked.
+nlohmann::ordered_json RecordingJson(const RecordingPlan& plan, std::int64_t datedFrames,
+                                     std::int64_t damagedPacks);

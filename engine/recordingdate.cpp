@@ -1,0 +1,261 @@
+#include "engine/recordingdate.h"
+
+#include "engine/audiofacts.h"
+#include "engine/dvlayout.h"
+#include "engine/packlayout.h"
+
+namespace dv {
+namespace {
+
+constexpr std::uint8_t WeekUnknown = 7;
+constexpr int WeekShift = 5;
+constexpr std::int64_t MinDays = -719468; // days before 1970 of 0000-03-01, the era's start
+
+// Date pack: PC2 bits 7-6 reserved; PC3 bits 7-5 the day of the week. Time pack: PC2 and PC3
+// bit 7, PC4 bits 7-6 are flags the camera set. Everything under these masks stays.
+constexpr std::uint8_t DayKeep = 0xC0;
+constexpr std::uint8_t SecondsKeep = 0x80;
+constexpr std::uint8_t MinutesKeep = 0x80;
+constexpr std::uint8_t HoursKeep = 0xC0;
+
+// A BCD number from the tens digit under `tensMask` and the units in bits 3-0; -1 if either
+// digit is none (0xFF: no information).
+int Bcd(std::uint8_t byte, std::uint8_t tensMask) {
+    const int units = byte & 0x0F;
+    const int tens = (byte & tensMask) >> 4;
+    return units > 9 || tens > 9 ? -1 : tens * 10 + units;
+}
+
+std::uint8_t ToBcd(int value) {
+    return static_cast<std::uint8_t>((value / 10) << 4 | value % 10);
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, and back.
+std::int64_t DaysOfDate(int year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = FloorDiv(year, 400);
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra + MinDays;
+}
+
+void DateOfDays(std::int64_t days, CivilTime& out) {
+    days -= MinDays;
+    const std::int64_t era = FloorDiv(days, 146097);
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+    out.day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    out.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    out.year = static_cast<int>(yearOfEra + era * 400 + (out.month <= 2 ? 1 : 0));
+}
+
+bool IsRecordingDate(std::uint8_t header) {
+    return header == PackRecordingDate || header == PackAudioRecordingDate;
+}
+bool IsRecordingTime(std::uint8_t header) {
+    return header == PackRecordingTime || header == PackAudioRecordingTime;
+}
+
+// The date of a date pack as seconds of its midnight; false if it is no date.
+bool ReadDate(const std::uint8_t* pack, std::int64_t& midnight) {
+    const int day = Bcd(pack[2], 0x30);
+    const int month = Bcd(pack[3], 0x10);
+    const int year = Bcd(pack[4], 0xF0);
+    if (day < 0 || month < 0 || year < 0) {
+        return false;
+    }
+    const CivilTime date{year + (year >= TwoDigitYearPivot ? 1900 : 2000), month, day, 0, 0, 0};
+    if (!IsValidCivil(date)) {
+        return false;
+    }
+    midnight = SecondsOfCivil(date);
+    return true;
+}
+
+bool ReadTime(const std::uint8_t* pack, std::int64_t& timeOfDay) {
+    const int seconds = Bcd(pack[2], 0x70);
+    const int minutes = Bcd(pack[3], 0x70);
+    const int hours = Bcd(pack[4], 0x30);
+    if (seconds < 0 || seconds > 59 || minutes < 0 || minutes > 59 || hours < 0 || hours > 23) {
+        return false;
+    }
+    timeOfDay = hours * 3600 + minutes * 60 + seconds;
+    return true;
+}
+
+void WriteDate(std::uint8_t* pack, std::int64_t midnight) {
+    const CivilTime date = CivilOfSeconds(midnight);
+    pack[2] = static_cast<std::uint8_t>((pack[2] & DayKeep) | ToBcd(date.day));
+    const std::uint8_t week = pack[3] >> WeekShift;
+    const std::uint8_t newWeek =
+        week == WeekUnknown ? WeekUnknown : static_cast<std::uint8_t>(WeekdayOfSeconds(midnight));
+    pack[3] = static_cast<std::uint8_t>(newWeek << WeekShift | ToBcd(date.month));
+    pack[4] = ToBcd(date.year % 100);
+}
+
+void WriteTime(std::uint8_t* pack, std::int64_t timeOfDay) {
+    const int hours = static_cast<int>(timeOfDay / 3600);
+    const int minutes = static_cast<int>(timeOfDay / 60 % 60);
+    const int seconds = static_cast<int>(timeOfDay % 60);
+    pack[2] = static_cast<std::uint8_t>((pack[2] & SecondsKeep) | ToBcd(seconds));
+    pack[3] = static_cast<std::uint8_t>((pack[3] & MinutesKeep) | ToBcd(minutes));
+    pack[4] = static_cast<std::uint8_t>((pack[4] & HoursKeep) | ToBcd(hours));
+}
+
+// Calls `visit` with every pack of a block that its section type says may hold a date.
+template <typename Visit> void ForEachPack(std::uint8_t* block, Visit&& visit) {
+    switch (SectionTypeOf(block[Id0])) {
+    case SctSubcode:
+        for (int j = 0; j < SsybsPerBlock; ++j) {
+            visit(block + SsybStart + SsybSize * j + SsybPack);
+        }
+        break;
+    case SctVaux:
+        for (int j = 0; j < PacksPerVauxBlock; ++j) {
+            visit(block + VauxPackStart + PackSize * j);
+        }
+        break;
+    case SctAudio:
+        visit(block + AauxPackStart);
+        break;
+    default:
+        break;
+    }
+}
+
+void NoteStamp(const std::uint8_t* pack, RecordingStamp& stamp) {
+    if (!stamp.hasDate && IsRecordingDate(pack[0])) {
+        stamp.hasDate = ReadDate(pack, stamp.dateSeconds);
+    } else if (!stamp.hasTime && IsRecordingTime(pack[0])) {
+        stamp.hasTime = ReadTime(pack, stamp.timeOfDay);
+    }
+}
+
+// One frame's move: the days its dates move by follow from its own time of day.
+class Shift {
+public:
+    Shift(const std::uint8_t* frame, std::int64_t shift) : shift_(shift) {
+        const RecordingStamp stamp = ReadRecordingStamp(frame, BlocksPerFrame);
+        if (stamp.hasTime) {
+            days_ = FloorDiv(stamp.timeOfDay + shift, SecondsPerDay);
+            datesMove_ = true;
+        } else {
+            // Without a time a date can move only by whole days.
+            days_ = shift / SecondsPerDay;
+            datesMove_ = shift % SecondsPerDay == 0;
+        }
+    }
+
+    void Block(std::uint8_t* block) {
+        ForEachPack(block, [this](std::uint8_t* pack) { Pack(pack); });
+    }
+
+    RecordingShiftCount count;
+
+private:
+    void Pack(std::uint8_t* pack) {
+        std::int64_t value = 0;
+        if (IsRecordingDate(pack[0])) {
+            if (!ReadDate(pack, value) || !datesMove_ || !Carried(value + days_ * SecondsPerDay)) {
+                ++count.damaged;
+                return;
+            }
+            WriteDate(pack, value + days_ * SecondsPerDay);
+            ++count.moved;
+        } else if (IsRecordingTime(pack[0])) {
+            if (!ReadTime(pack, value)) {
+                ++count.damaged;
+                return;
+            }
+            const std::int64_t moved = (value + shift_) % SecondsPerDay;
+            WriteTime(pack, moved < 0 ? moved + SecondsPerDay : moved);
+            ++count.moved;
+        }
+    }
+
+    std::int64_t shift_;
+    std::int64_t days_ = 0;
+    bool datesMove_ = false;
+};
+
+} // namespace
+
+std::int64_t SecondsOfCivil(const CivilTime& time) {
+    return DaysOfDate(time.year, time.month, time.day) * SecondsPerDay + time.hours * 3600 +
+           time.minutes * 60 + time.seconds;
+}
+
+CivilTime CivilOfSeconds(std::int64_t seconds) {
+    CivilTime time;
+    const std::int64_t days = FloorDiv(seconds, SecondsPerDay);
+    const std::int64_t rest = seconds - days * SecondsPerDay;
+    DateOfDays(days, time);
+    time.hours = static_cast<int>(rest / 3600);
+    time.minutes = static_cast<int>(rest / 60 % 60);
+    time.seconds = static_cast<int>(rest % 60);
+    return time;
+}
+
+int WeekdayOfSeconds(std::int64_t seconds) {
+    // 1970-01-01 was a Thursday.
+    const std::int64_t weekday = (FloorDiv(seconds, SecondsPerDay) + 4) % 7;
+    return static_cast<int>(weekday < 0 ? weekday + 7 : weekday);
+}
+
+bool Carried(std::int64_t seconds) {
+    const int year = CivilOfSeconds(seconds).year;
+    return year >= FirstCarriedYear && year <= LastCarriedYear;
+}
+
+bool IsValidCivil(const CivilTime& time) {
+    if (time.month < 1 || time.month > 12 || time.day < 1 || time.hours < 0 || time.hours > 23 ||
+        time.minutes < 0 || time.minutes > 59 || time.seconds < 0 || time.seconds > 59) {
+        return false;
+    }
+    // The day exists when it survives the way there and back.
+    CivilTime back;
+    DateOfDays(DaysOfDate(time.year, time.month, time.day), back);
+    return back.day == time.day && back.month == time.month && back.year == time.year;
+}
+
+RecordingStamp ReadRecordingStamp(const std::uint8_t* blocks, int count) {
+    RecordingStamp stamp;
+    for (int i = 0; i < count && !stamp.Dated(); ++i) {
+        // The visit only reads; the cast lets one walk serve the reading and the writing.
+        ForEachPack(const_cast<std::uint8_t*>(blocks + i * BlockSize),
+                    [&](const std::uint8_t* pack) { NoteStamp(pack, stamp); });
+    }
+    return stamp;
+}
+
+RecordingShiftCount ShiftFrameRecording(std::uint8_t* frame, std::int64_t shift) {
+    Shift move(frame, shift);
+    for (int i = 0; i < BlocksPerFrame; ++i) {
+        move.Block(frame + i * BlockSize);
+    }
+    return move.count;
+}
+
+RecordingShiftCount ShiftRecognisedFrameRecording(std::uint8_t* frame, std::int64_t shift) {
+    Shift move(frame, shift);
+    for (int s = 0; s < SequencesPerFrame; ++s) {
+        std::uint8_t* sequence = frame + s * BlocksPerSequence * BlockSize;
+        for (int k = FirstSubcodeBlock; k <= LastVauxBlock; ++k) {
+            move.Block(sequence + k * BlockSize);
+        }
+        for (int a = 0; a < AudioBlocksPerSequence; ++a) {
+            move.Block(sequence + (FirstAudioBlock + a * AudioBlockStride) * BlockSize);
+        }
+    }
+    return move.count;
+}
+
+} // namespace dv
