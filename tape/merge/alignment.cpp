@@ -18,6 +18,8 @@ using Frame = std::int32_t; // a frame's number in its pass
 
 // Pairs of a run and the places beside it compared by content at most: beyond, by count.
 constexpr std::int64_t MaxComparedPairs = std::int64_t{1} << 22;
+// Copies sharing a key where one has no timecode: compared pair by pair up to this many.
+constexpr std::size_t MaxUncountedPairs = 64;
 // Frames counted from both anchors: where to split them is looked for up to this many.
 constexpr std::int32_t MaxSplitSearch = 1 << 16;
 
@@ -135,8 +137,10 @@ private:
             return a.size() > b.size();
         }
         for (std::size_t i = 0; i < a.size(); ++i) {
-            const auto ka = std::tie(a[i].timecode, a[i].recorded, a[i].keyMask, a[i].keys);
-            const auto kb = std::tie(b[i].timecode, b[i].recorded, b[i].keyMask, b[i].keys);
+            const auto ka =
+                std::tie(a[i].timecode, a[i].recorded, a[i].keyMask, a[i].keys, a[i].soundKey);
+            const auto kb =
+                std::tie(b[i].timecode, b[i].recorded, b[i].keyMask, b[i].keys, b[i].soundKey);
             if (ka != kb) {
                 return ka < kb;
             }
@@ -193,65 +197,157 @@ private:
     void SortBy(int c, int s, std::vector<Frame>& order) const {
         order.clear();
         for (Frame f = 0; f < static_cast<Frame>(Pass(c).size()); ++f) {
-            if (Live(c, f) && (At(c, f).keyMask >> s & 1u)) {
+            const std::uint16_t mask = At(c, f).keyMask;
+            if (Live(c, f) && (mask >> s & 1u) && (round_ == 0 || (mask & SoundKeyBit) != 0) &&
+                (round_ == 0 || unsure_[static_cast<std::size_t>(c == pairA_ ? 0 : 1)]
+                                       [static_cast<std::size_t>(f)])) {
                 order.push_back(f);
             }
         }
         std::sort(order.begin(), order.end(), [&](Frame x, Frame y) {
-            return Key(c, s, x) < Key(c, s, y) || (Key(c, s, x) == Key(c, s, y) && x < y);
+            return std::tuple(Key(c, s, x), TimecodeOf(c, x), x) <
+                   std::tuple(Key(c, s, y), TimecodeOf(c, y), y);
         });
     }
 
-    std::tuple<std::uint16_t, std::int32_t, std::int64_t> Key(int c, int s, Frame f) const {
+    // The picture's key of sequence s; in the second round the sound's too, which tells the
+    // frames of a still picture apart where no timecode does.
+    std::uint32_t Key(int c, int s, Frame f) const {
         const FrameRecord& r = At(c, f);
-        return {r.keys[static_cast<std::size_t>(s)], r.timecode, r.recorded};
+        return round_ == 0
+                   ? r.keys[static_cast<std::size_t>(s)]
+                   : (std::uint32_t{r.keys[static_cast<std::size_t>(s)]} << 16) | r.soundKey;
     }
+    std::int32_t TimecodeOf(int c, Frame f) const { return At(c, f).timecode; }
 
     static void Note(std::vector<Frame>& match, Frame own, Frame other) {
         Frame& m = match[static_cast<std::size_t>(own)];
         m = m == -1 || m == other ? other : -2;
     }
 
+    // Looks at the copies that share a key: one with a timecode beside those with the same
+    // timecode, one without beside all (a few of them at most).
+    void JoinGroup(int a, int b, const Frame* ga, std::size_t na, const Frame* gb, std::size_t nb,
+                   std::vector<Frame>& matchA, std::vector<Frame>& matchB) {
+        const auto consider = [&](Frame i, Frame j) {
+            const FrameRecord& x = At(a, i);
+            const FrameRecord& y = At(b, j);
+            // An anchor is sure: a recording time that differs is another take here.
+            const bool sameTake = x.recorded < 0 || y.recorded < 0 || x.recorded == y.recorded;
+            if (sameTake && CompareContent(x, y) == Likeness::Same && Compatible(x, y)) {
+                Note(matchA, i, j);
+                Note(matchB, j, i);
+            }
+        };
+        std::size_t ua = 0, ub = 0; // those without a timecode come first
+        while (ua < na && TimecodeOf(a, ga[ua]) < 0) {
+            ++ua;
+        }
+        while (ub < nb && TimecodeOf(b, gb[ub]) < 0) {
+            ++ub;
+        }
+        if ((ua > 0 || ub > 0) && ua * nb + ub * na <= MaxUncountedPairs) {
+            for (std::size_t i = 0; i < ua; ++i) {
+                for (std::size_t j = 0; j < nb; ++j) {
+                    consider(ga[i], gb[j]);
+                }
+            }
+            for (std::size_t j = 0; j < ub; ++j) {
+                for (std::size_t i = ua; i < na; ++i) {
+                    consider(ga[i], gb[j]);
+                }
+            }
+        }
+        for (std::size_t x = ua, y = ub; x < na && y < nb;) {
+            const std::int32_t ta = TimecodeOf(a, ga[x]), tb = TimecodeOf(b, gb[y]);
+            if (ta != tb) {
+                ta < tb ? ++x : ++y;
+                continue;
+            }
+            std::size_t x2 = x + 1, y2 = y + 1;
+            while (x2 < na && TimecodeOf(a, ga[x2]) == ta) {
+                ++x2;
+            }
+            while (y2 < nb && TimecodeOf(b, gb[y2]) == tb) {
+                ++y2;
+            }
+            if ((x2 - x) * (y2 - y) <= MaxUncountedPairs) {
+                for (std::size_t i = x; i < x2; ++i) {
+                    for (std::size_t j = y; j < y2; ++j) {
+                        consider(ga[i], gb[j]);
+                    }
+                }
+            } else { // look-alikes that nothing tells apart: no anchor among them
+                for (std::size_t i = x; i < x2; ++i) {
+                    matchA[static_cast<std::size_t>(ga[i])] = -2;
+                }
+                for (std::size_t j = y; j < y2; ++j) {
+                    matchB[static_cast<std::size_t>(gb[j])] = -2;
+                }
+            }
+            x = x2;
+            y = y2;
+        }
+    }
+
+    void JoinBy(int a, int b, int s, std::vector<Frame>& matchA, std::vector<Frame>& matchB) {
+        SortBy(a, s, ia_);
+        SortBy(b, s, ib_);
+        std::size_t x = 0, y = 0;
+        while (x < ia_.size() && y < ib_.size()) {
+            const auto ka = Key(a, s, ia_[x]), kb = Key(b, s, ib_[y]);
+            if (ka != kb) {
+                ka < kb ? ++x : ++y;
+                continue;
+            }
+            std::size_t x2 = x + 1, y2 = y + 1;
+            while (x2 < ia_.size() && Key(a, s, ia_[x2]) == ka) {
+                ++x2;
+            }
+            while (y2 < ib_.size() && Key(b, s, ib_[y2]) == kb) {
+                ++y2;
+            }
+            JoinGroup(a, b, ia_.data() + x, x2 - x, ib_.data() + y, y2 - y, matchA, matchB);
+            x = x2;
+            y = y2;
+        }
+    }
+
     void PairAnchors(int a, int b) {
         std::vector<Frame> matchA(Pass(a).size(), -1), matchB(Pass(b).size(), -1);
-        std::vector<Frame> ia, ib;
+        round_ = 0;
         for (int s = 0; s < KeySequences; ++s) {
-            SortBy(a, s, ia);
-            SortBy(b, s, ib);
-            std::size_t x = 0, y = 0;
-            while (x < ia.size() && y < ib.size()) {
-                const auto ka = Key(a, s, ia[x]), kb = Key(b, s, ib[y]);
-                if (ka < kb) {
-                    ++x;
-                    continue;
-                }
-                if (kb < ka) {
-                    ++y;
-                    continue;
-                }
-                std::size_t x2 = x + 1, y2 = y + 1;
-                while (x2 < ia.size() && Key(a, s, ia[x2]) == ka) {
-                    ++x2;
-                }
-                while (y2 < ib.size() && Key(b, s, ib[y2]) == kb) {
-                    ++y2;
-                }
-                if (x2 - x == 1 && y2 - y == 1) {
-                    if (CompareContent(At(a, ia[x]), At(b, ib[y])) == Likeness::Same) {
-                        Note(matchA, ia[x], ib[y]);
-                        Note(matchB, ib[y], ia[x]);
-                    }
-                } else { // look-alikes that nothing tells apart: no anchor among them
-                    for (std::size_t i = x; i < x2; ++i) {
-                        matchA[static_cast<std::size_t>(ia[i])] = -2;
-                    }
-                    for (std::size_t j = y; j < y2; ++j) {
-                        matchB[static_cast<std::size_t>(ib[j])] = -2;
-                    }
-                }
-                x = x2;
-                y = y2;
+            JoinBy(a, b, s, matchA, matchB);
+        }
+        // The frames the picture could not tell apart, again by picture and sound.
+        pairA_ = a;
+        unsure_[0].assign(matchA.size(), 0);
+        unsure_[1].assign(matchB.size(), 0);
+        bool any = false;
+        for (std::size_t i = 0; i < matchA.size(); ++i) {
+            unsure_[0][i] = matchA[i] == -2;
+            any = any || matchA[i] == -2;
+        }
+        for (std::size_t j = 0; j < matchB.size(); ++j) {
+            unsure_[1][j] = matchB[j] == -2;
+        }
+        if (any) {
+            std::vector<Frame> againA(matchA.size(), -1), againB(matchB.size(), -1);
+            round_ = 1;
+            for (int s = 0; s < KeySequences; ++s) {
+                JoinBy(a, b, s, againA, againB);
             }
+            for (std::size_t i = 0; i < matchA.size(); ++i) {
+                if (matchA[i] == -2 && againA[i] >= 0) {
+                    matchA[i] = againA[i];
+                }
+            }
+            for (std::size_t j = 0; j < matchB.size(); ++j) {
+                if (matchB[j] == -2 && againB[j] >= 0) {
+                    matchB[j] = againB[j];
+                }
+            }
+            round_ = 0;
         }
         std::vector<std::pair<Frame, Frame>> pairs;
         for (Frame i = 0; i < static_cast<Frame>(matchA.size()); ++i) {
@@ -452,7 +548,7 @@ private:
             const Frame f = place.frame[static_cast<std::size_t>(c)];
             if (f >= 0) {
                 const FrameRecord& m = At(c, f);
-                return (m.keyMask != 0) == (r.keyMask != 0) &&
+                return ((m.keyMask & PictureKeys) != 0) == ((r.keyMask & PictureKeys) != 0) &&
                        (m.tapeCount >= 0) == (r.tapeCount >= 0);
             }
         }
@@ -848,6 +944,10 @@ private:
     std::vector<Place> places_, merged_;
     std::vector<std::pair<std::int64_t, std::size_t>> lengths_;
     std::vector<Frame> xs_;
+    std::vector<Frame> ia_, ib_;
+    int round_ = 0;
+    int pairA_ = 0;
+    std::array<std::vector<std::uint8_t>, 2> unsure_;
     std::vector<std::int32_t> score_;
     std::vector<std::int32_t> assign_;
     std::int64_t provenNow_ = 0, countedNow_ = 0;

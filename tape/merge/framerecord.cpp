@@ -15,7 +15,6 @@ using dv::BlocksPerSequence;
 // Each sequence's audio and video blocks lie together after its header, subcode and VAUX
 // blocks.
 constexpr int FirstAudioVideoBlock = dv::LastVauxBlock + 1;
-constexpr int AudioVideoBlocks = BlocksPerSequence - FirstAudioVideoBlock;
 // A block's three identifier bytes say where it is (and carry bits a deck may set as it
 // likes), not what the picture or sound is.
 constexpr std::uint64_t PayloadOfFirstWord = ~std::uint64_t{0xFFFFFF}; // little-endian load
@@ -33,35 +32,33 @@ std::uint64_t Load(const std::uint8_t* at) {
 }
 
 // Four independent lanes, so that the multiplications overlap.
-std::uint16_t SequenceKey(const std::uint8_t* blocks) {
-    std::uint64_t lane[4] = {1, 2, 3, 4};
-    int n = 0;
-    for (int b = 0; b < AudioVideoBlocks; ++b) {
-        const std::uint8_t* block = blocks + b * BlockSize;
-        for (int w = 0; w < WordsPerBlock; ++w, ++n) {
+class BlockHash {
+public:
+    void Add(const std::uint8_t* block) {
+        for (int w = 0; w < WordsPerBlock; ++w, ++n_) {
             std::uint64_t word = Load(block + w * 8);
             if (w == 0) {
                 word &= PayloadOfFirstWord;
             }
-            std::uint64_t& h = lane[n & 3];
+            std::uint64_t& h = lane_[n_ & 3];
             h = (h ^ word) * Mix;
             h ^= h >> 29;
         }
     }
-    const std::uint64_t h =
-        (lane[0] ^ std::rotl(lane[1], 16)) ^ (std::rotl(lane[2], 32) ^ std::rotl(lane[3], 48));
-    const std::uint64_t folded = (h ^ (h >> 32)) * Mix;
-    return static_cast<std::uint16_t>(folded >> 48);
-}
-
-bool Whole(const dv::BlockStates& states, int sequence) {
-    const int first = sequence * BlocksPerSequence + FirstAudioVideoBlock;
-    for (int k = 0; k < AudioVideoBlocks; ++k) {
-        if (states[first + k] != dv::BlockState::Good) {
-            return false;
-        }
+    std::uint16_t Key() const {
+        const std::uint64_t h = (lane_[0] ^ std::rotl(lane_[1], 16)) ^
+                                (std::rotl(lane_[2], 32) ^ std::rotl(lane_[3], 48));
+        return static_cast<std::uint16_t>(((h ^ (h >> 32)) * Mix) >> 48);
     }
-    return true;
+
+private:
+    std::uint64_t lane_[4] = {1, 2, 3, 4};
+    unsigned n_ = 0;
+};
+
+bool IsVideo(int place) {
+    return dv::SequenceLayout[static_cast<std::size_t>(place % BlocksPerSequence)].sectionType ==
+           dv::SctVideo;
 }
 
 std::int32_t MendedCount(std::int32_t previous, std::int32_t own, std::int32_t next) {
@@ -83,27 +80,47 @@ FrameRecord RecordFrame(const std::uint8_t* frame, std::int64_t offset, dv::Bloc
     r.offset = offset;
     const dv::FrameDamage damage = dv::AssessFrame(frame, &states);
     r.damaged = static_cast<std::uint16_t>(damage.DamagedBlocks());
-    r.videoConcealed = static_cast<std::uint16_t>(damage.videoBlocksConcealed);
-    r.audioDamaged =
-        static_cast<std::uint16_t>(damage.audioBlocksError + damage.audioBlocksSuspect);
     const dv::FrameFacts facts = dv::ReadFrameFacts(frame);
     r.timecode = facts.timecode.present ? facts.timecode.Count() : -1;
     r.tapeCount = r.timecode;
     r.recorded = facts.date.present && facts.time.present
                      ? dv::RecordingSeconds(facts.date, facts.time)
                      : -1;
+    BlockHash sound;
+    bool soundWhole = true;
     for (int s = 0; s < KeySequences; ++s) {
-        if (r.damaged == 0 || Whole(states, s)) {
-            const std::int64_t at = (s * BlocksPerSequence + FirstAudioVideoBlock) * BlockSize;
-            r.keys[s] = SequenceKey(frame + at);
+        BlockHash picture;
+        bool pictureWhole = true;
+        for (int k = FirstAudioVideoBlock; k < BlocksPerSequence; ++k) {
+            const int place = s * BlocksPerSequence + k;
+            const bool good = states[static_cast<std::size_t>(place)] == dv::BlockState::Good;
+            const std::uint8_t* block = frame + place * BlockSize;
+            if (IsVideo(place)) {
+                pictureWhole = pictureWhole && good;
+                if (pictureWhole) {
+                    picture.Add(block);
+                }
+            } else {
+                soundWhole = soundWhole && good;
+                if (soundWhole) {
+                    sound.Add(block);
+                }
+            }
+        }
+        if (pictureWhole) {
+            r.keys[static_cast<std::size_t>(s)] = picture.Key();
             r.keyMask |= static_cast<std::uint16_t>(1u << s);
         }
+    }
+    if (soundWhole) {
+        r.soundKey = sound.Key();
+        r.keyMask |= SoundKeyBit;
     }
     return r;
 }
 
 Likeness CompareContent(const FrameRecord& a, const FrameRecord& b) {
-    const unsigned common = a.keyMask & b.keyMask;
+    const unsigned common = a.keyMask & b.keyMask & PictureKeys;
     const int compared = std::popcount(common);
     if (compared < MinCommonSequences) {
         return Likeness::Unknown;
@@ -115,6 +132,10 @@ Likeness CompareContent(const FrameRecord& a, const FrameRecord& b) {
     return differing * TolerancePerSequences <= compared && compared - differing >= 2
                ? Likeness::Same
                : Likeness::Different;
+}
+
+bool SoundDiffers(const FrameRecord& a, const FrameRecord& b) {
+    return (a.keyMask & b.keyMask & SoundKeyBit) != 0 && a.soundKey != b.soundKey;
 }
 
 void MendTapeCounts(FrameRecord* records, std::int64_t count) {

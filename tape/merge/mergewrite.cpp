@@ -9,11 +9,12 @@ namespace {
 
 // Output frames between two pushes of the written bytes towards the disk.
 constexpr std::int64_t FlushEvery = 64;
-constexpr std::uint16_t AllSequences = (1u << KeySequences) - 1;
+constexpr std::uint16_t AllWhole = PictureKeys | SoundKeyBit;
 
 // Whether two copies hold the same audio and video blocks, every one of them whole.
 bool SameWholeFrame(const FrameRecord& a, const FrameRecord& b) {
-    return a.keyMask == AllSequences && b.keyMask == AllSequences && a.keys == b.keys;
+    return a.keyMask == AllWhole && b.keyMask == AllWhole && a.keys == b.keys &&
+           a.soundKey == b.soundKey;
 }
 
 // The copy to build the frame on, as the choice itself picks it.
@@ -50,6 +51,23 @@ MergeWriter::MergeWriter(FileServices& files, std::vector<WrittenPass>& passes, 
     }
 }
 
+bool MergeWriter::Gather(std::int64_t place, std::vector<std::size_t>& cursor,
+                         std::array<const FrameRecord*, MaxPasses>& records, PlaceCopies& copies) {
+    copies = PlaceCopies{};
+    for (int p = 0; p < static_cast<int>(passes_.size()); ++p) {
+        WrittenPass& pass = passes_[static_cast<std::size_t>(p)];
+        std::size_t& at = cursor[static_cast<std::size_t>(p)];
+        while (at < pass.placeOf.size() && pass.placeOf[at] < place) {
+            ++at; // repeats dropped (NoPlace) and nothing else lies behind
+        }
+        if (at < pass.placeOf.size() && pass.placeOf[at] == place && !pass.readFailed) {
+            records[static_cast<std::size_t>(copies.count)] = &pass.frames[at];
+            copies.pass[static_cast<std::size_t>(copies.count++)] = p;
+        }
+    }
+    return copies.count > 0;
+}
+
 bool MergeWriter::ReadCopy(int pass, const FrameRecord& record, PassFrame& frame) {
     const auto p = static_cast<std::size_t>(pass);
     if (filePosition_[p] != record.offset &&
@@ -57,7 +75,9 @@ bool MergeWriter::ReadCopy(int pass, const FrameRecord& record, PassFrame& frame
         filePosition_[p] = -1;
         return false;
     }
-    if (files_.Read(passes_[p].file, frame.bytes, dv::FrameSize) != dv::FrameSize) {
+    std::uint8_t* bytes = buffers_.get() + p * static_cast<std::size_t>(dv::FrameSize);
+    frame.bytes = bytes;
+    if (files_.Read(passes_[p].file, bytes, dv::FrameSize) != dv::FrameSize) {
         filePosition_[p] = -1;
         return false;
     }
@@ -67,7 +87,6 @@ bool MergeWriter::ReadCopy(int pass, const FrameRecord& record, PassFrame& frame
 
 MergeWriter::End MergeWriter::Write(std::int64_t places, const std::atomic<bool>& stop,
                                     const Placed& placed) {
-    const int count = static_cast<int>(passes_.size());
     std::vector<std::size_t> cursor(passes_.size(), 0);
     std::uint8_t* out = buffers_.get() + passes_.size() * static_cast<std::size_t>(dv::FrameSize);
     std::array<const FrameRecord*, MaxPasses> records{};
@@ -77,52 +96,53 @@ MergeWriter::End MergeWriter::Write(std::int64_t places, const std::atomic<bool>
             return End::Stopped;
         }
         PlaceCopies copies;
-        for (int p = 0; p < count; ++p) {
-            WrittenPass& pass = passes_[static_cast<std::size_t>(p)];
-            std::size_t& at = cursor[static_cast<std::size_t>(p)];
-            while (at < pass.placeOf.size() && pass.placeOf[at] < place) {
-                ++at; // repeats dropped (NoPlace) and nothing else lies behind
-            }
-            if (at < pass.placeOf.size() && pass.placeOf[at] == place && !pass.readFailed) {
-                records[static_cast<std::size_t>(copies.count)] = &pass.frames[at];
-                copies.pass[static_cast<std::size_t>(copies.count++)] = p;
-            }
-        }
-        if (copies.count == 0) {
-            failedPlace_ = place; // held only by a pass that can no longer be read
+        if (!Gather(place, cursor, records, copies)) {
+            failedPlace_ = place; // held only by passes that can no longer be read
             return End::ReadFailed;
         }
         // Read the copies the choice needs: all when the base is damaged; else those that
-        // could outvote one of its blocks.
-        const int base = BaseOf(records.data(), copies.count);
-        const FrameRecord& baseRecord = *records[static_cast<std::size_t>(base)];
-        const bool baseWhole = baseRecord.damaged == 0;
-        const bool vote = copies.count >= 3;
+        // could outvote one of its blocks. A pass that can no longer be read is left out
+        // from here on, and the place chosen again from the others.
+        int base = 0;
         bool othersRead = false;
-        for (int i = 0; i < copies.count; ++i) {
-            const int p = copies.pass[static_cast<std::size_t>(i)];
-            const FrameRecord& record = *records[static_cast<std::size_t>(i)];
-            const std::int64_t index = cursor[static_cast<std::size_t>(p)];
-            PassFrame& frame = frames_[static_cast<std::size_t>(p)];
-            const bool needed =
-                i == base || !baseWhole || (vote && !SameWholeFrame(record, baseRecord));
-            if (!needed) {
-                copies.frame[static_cast<std::size_t>(i)] = &aliases[static_cast<std::size_t>(i)];
-                continue;
+        bool baseWhole = false;
+        for (bool read = false; !read;) {
+            base = BaseOf(records.data(), copies.count);
+            const FrameRecord& baseRecord = *records[static_cast<std::size_t>(base)];
+            baseWhole = baseRecord.damaged == 0;
+            const bool vote = copies.count >= 3;
+            othersRead = false;
+            read = true;
+            for (int i = 0; i < copies.count && read; ++i) {
+                const int p = copies.pass[static_cast<std::size_t>(i)];
+                const FrameRecord& record = *records[static_cast<std::size_t>(i)];
+                PassFrame& frame = frames_[static_cast<std::size_t>(p)];
+                const bool needed =
+                    i == base || !baseWhole || (vote && !SameWholeFrame(record, baseRecord));
+                if (!needed) {
+                    copies.frame[static_cast<std::size_t>(i)] =
+                        &aliases[static_cast<std::size_t>(i)];
+                    continue;
+                }
+                if (!ReadCopy(p, record, frame)) {
+                    passes_[static_cast<std::size_t>(p)].readFailed = true;
+                    failedPass_ = p;
+                    read = false;
+                    break;
+                }
+                Describe(frame, record, cursor[static_cast<std::size_t>(p)]);
+                if (record.damaged == 0) {
+                    frame.states.fill(dv::BlockState::Good);
+                } else {
+                    dv::AssessFrame(frame.bytes, &frame.states);
+                }
+                othersRead = othersRead || i != base;
+                copies.frame[static_cast<std::size_t>(i)] = &frame;
             }
-            if (!ReadCopy(p, record, frame)) {
-                passes_[static_cast<std::size_t>(p)].readFailed = true;
-                failedPass_ = p;
+            if (!read && !Gather(place, cursor, records, copies)) {
+                failedPlace_ = place;
                 return End::ReadFailed;
             }
-            Describe(frame, record, index);
-            if (record.damaged == 0) {
-                frame.states.fill(dv::BlockState::Good);
-            } else {
-                dv::AssessFrame(frame.bytes, &frame.states);
-            }
-            othersRead = othersRead || i != base;
-            copies.frame[static_cast<std::size_t>(i)] = &frame;
         }
         const PassFrame& baseFrame = *copies.frame[static_cast<std::size_t>(base)];
         for (int i = 0; i < copies.count; ++i) { // unread copies: the base's blocks, whole

@@ -4,6 +4,7 @@
 #include "run/fileservices.h"
 #include "tape/merge/alignment.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,9 @@ public:
     int failedPass() const { return failedPass_; }
 
 private:
+    // The copies of `place`, each pass's cursor moved on to it; false when there are none.
+    bool Gather(std::int64_t place, std::vector<std::size_t>& cursor,
+                std::array<const FrameRecord*, MaxPasses>& records, PlaceCopies& copies);
     bool ReadCopy(int pass, const FrameRecord& record, PassFrame& frame);
 
     FileServices& files_;
