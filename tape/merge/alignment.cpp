@@ -25,7 +25,8 @@ constexpr std::int32_t MaxSplitSearch = 1 << 16;
 
 bool Repeats(const FrameRecord& earlier, const FrameRecord& later) {
     return later.timecode >= 0 && later.timecode == earlier.timecode &&
-           later.recorded == earlier.recorded && CompareContent(earlier, later) == Likeness::Same;
+           later.Recorded() == earlier.Recorded() &&
+           CompareContent(earlier, later) == Likeness::Same;
 }
 
 // Whether two copies may be of one place: nothing they carry says otherwise.
@@ -38,7 +39,7 @@ bool Compatible(const FrameRecord& a, const FrameRecord& b) {
     if (bothCounted && a.tapeCount != b.tapeCount) {
         return false;
     }
-    if (a.recorded >= 0 && b.recorded >= 0 && a.recorded != b.recorded) {
+    if (a.Recorded() >= 0 && b.Recorded() >= 0 && a.Recorded() != b.Recorded()) {
         // A misread date beside a timecode and a picture that agree; otherwise another take.
         return bothCounted && content == Likeness::Same;
     }
@@ -137,10 +138,10 @@ private:
             return a.size() > b.size();
         }
         for (std::size_t i = 0; i < a.size(); ++i) {
-            const auto ka =
-                std::tie(a[i].timecode, a[i].recorded, a[i].keyMask, a[i].keys, a[i].soundKey);
-            const auto kb =
-                std::tie(b[i].timecode, b[i].recorded, b[i].keyMask, b[i].keys, b[i].soundKey);
+            const auto ka = std::make_tuple(a[i].timecode, a[i].Recorded(), a[i].keyMask, a[i].keys,
+                                            a[i].soundKey);
+            const auto kb = std::make_tuple(b[i].timecode, b[i].Recorded(), b[i].keyMask, b[i].keys,
+                                            b[i].soundKey);
             if (ka != kb) {
                 return ka < kb;
             }
@@ -233,7 +234,8 @@ private:
             const FrameRecord& x = At(a, i);
             const FrameRecord& y = At(b, j);
             // An anchor is sure: a recording time that differs is another take here.
-            const bool sameTake = x.recorded < 0 || y.recorded < 0 || x.recorded == y.recorded;
+            const bool sameTake =
+                x.Recorded() < 0 || y.Recorded() < 0 || x.Recorded() == y.Recorded();
             if (sameTake && CompareContent(x, y) == Likeness::Same && Compatible(x, y)) {
                 Note(matchA, i, j);
                 Note(matchB, j, i);

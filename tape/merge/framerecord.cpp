@@ -77,15 +77,14 @@ std::int32_t MendedCount(std::int32_t previous, std::int32_t own, std::int32_t n
 
 FrameRecord RecordFrame(const std::uint8_t* frame, std::int64_t offset, dv::BlockStates& states) {
     FrameRecord r;
-    r.offset = offset;
     const dv::FrameDamage damage = dv::AssessFrame(frame, &states);
-    r.damaged = static_cast<std::uint16_t>(damage.DamagedBlocks());
+    r.Place(offset, damage.DamagedBlocks());
     const dv::FrameFacts facts = dv::ReadFrameFacts(frame);
     r.timecode = facts.timecode.present ? facts.timecode.Count() : -1;
     r.tapeCount = r.timecode;
-    r.recorded = facts.date.present && facts.time.present
-                     ? dv::RecordingSeconds(facts.date, facts.time)
-                     : -1;
+    r.SetRecorded(facts.date.present && facts.time.present
+                      ? dv::RecordingSeconds(facts.date, facts.time)
+                      : -1);
     BlockHash sound;
     bool soundWhole = true;
     for (int s = 0; s < KeySequences; ++s) {

@@ -21,10 +21,10 @@ bool SameWholeFrame(const FrameRecord& a, const FrameRecord& b) {
 int BaseOf(const FrameRecord* const* records, int count) {
     int base = 0;
     for (int i = 0; i < count; ++i) {
-        if (records[i]->damaged == 0) {
+        if (records[i]->Damaged() == 0) {
             return i;
         }
-        if (records[i]->damaged < records[base]->damaged) {
+        if (records[i]->Damaged() < records[base]->Damaged()) {
             base = i;
         }
     }
@@ -32,10 +32,10 @@ int BaseOf(const FrameRecord* const* records, int count) {
 }
 
 void Describe(PassFrame& frame, const FrameRecord& record, std::int64_t index) {
-    frame.damaged = record.damaged;
+    frame.damaged = record.Damaged();
     frame.timecode = record.timecode;
     frame.tapeCount = record.tapeCount;
-    frame.recorded = record.recorded;
+    frame.recorded = record.Recorded();
     frame.index = index;
 }
 
@@ -70,8 +70,8 @@ bool MergeWriter::Gather(std::int64_t place, std::vector<std::size_t>& cursor,
 
 bool MergeWriter::ReadCopy(int pass, const FrameRecord& record, PassFrame& frame) {
     const auto p = static_cast<std::size_t>(pass);
-    if (filePosition_[p] != record.offset &&
-        files_.Seek(passes_[p].file, record.offset, SeekOrigin::Start) != record.offset) {
+    if (filePosition_[p] != record.Offset() &&
+        files_.Seek(passes_[p].file, record.Offset(), SeekOrigin::Start) != record.Offset()) {
         filePosition_[p] = -1;
         return false;
     }
@@ -81,7 +81,7 @@ bool MergeWriter::ReadCopy(int pass, const FrameRecord& record, PassFrame& frame
         filePosition_[p] = -1;
         return false;
     }
-    filePosition_[p] = record.offset + dv::FrameSize;
+    filePosition_[p] = record.Offset() + dv::FrameSize;
     return true;
 }
 
@@ -109,7 +109,7 @@ MergeWriter::End MergeWriter::Write(std::int64_t places, const std::atomic<bool>
         for (bool read = false; !read;) {
             base = BaseOf(records.data(), copies.count);
             const FrameRecord& baseRecord = *records[static_cast<std::size_t>(base)];
-            baseWhole = baseRecord.damaged == 0;
+            baseWhole = baseRecord.Damaged() == 0;
             const bool vote = copies.count >= 3;
             othersRead = false;
             read = true;
@@ -131,7 +131,7 @@ MergeWriter::End MergeWriter::Write(std::int64_t places, const std::atomic<bool>
                     break;
                 }
                 Describe(frame, record, cursor[static_cast<std::size_t>(p)]);
-                if (record.damaged == 0) {
+                if (record.Damaged() == 0) {
                     frame.states.fill(dv::BlockState::Good);
                 } else {
                     dv::AssessFrame(frame.bytes, &frame.states);
@@ -158,7 +158,7 @@ MergeWriter::End MergeWriter::Write(std::int64_t places, const std::atomic<bool>
             // Nothing to replace and no copy that could outvote a block: the base as it is.
             chosen.base = base;
             chosen.bytes = baseFrame.bytes;
-            chosen.firstDamaged = records[0]->damaged > 0;
+            chosen.firstDamaged = records[0]->Damaged() > 0;
         } else {
             chosen = ChooseBlocks(copies, out);
         }

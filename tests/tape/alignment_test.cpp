@@ -32,7 +32,7 @@ struct Pass {
 FrameRecord Copy(const TapePlace& place, std::uint16_t mask = Whole) {
     FrameRecord r;
     r.timecode = r.tapeCount = place.timecode;
-    r.recorded = place.recorded;
+    r.SetRecorded(place.recorded);
     if (place.content != 0) {
         for (int s = 0; s < tape::KeySequences; ++s) {
             r.keys[static_cast<std::size_t>(s)] =
@@ -40,7 +40,7 @@ FrameRecord Copy(const TapePlace& place, std::uint16_t mask = Whole) {
         }
         r.keyMask = mask;
     } else {
-        r.damaged = 1800;
+        r.Place(0, 1800);
     }
     return r;
 }
