@@ -351,22 +351,29 @@ private:
             }
             round_ = 0;
         }
-        std::vector<std::pair<Frame, Frame>> pairs;
+        // The frames of pass a matched both ways, in its order (in the sort's room).
+        unsure_ = {};
+        ib_ = {};
+        std::vector<Frame>& paired = ia_;
+        paired.clear();
         for (Frame i = 0; i < static_cast<Frame>(matchA.size()); ++i) {
             const Frame j = matchA[static_cast<std::size_t>(i)];
             if (j >= 0 && matchB[static_cast<std::size_t>(j)] == i) {
-                pairs.emplace_back(i, j);
+                paired.push_back(i);
             }
         }
+        matchB = {};
         // In order on both passes: a frame that agrees out of order is a look-alike elsewhere.
         const auto chain =
-            LongestRising(static_cast<std::int64_t>(pairs.size()), [&](std::int32_t k) {
-                return pairs[static_cast<std::size_t>(k)].second;
+            LongestRising(static_cast<std::int64_t>(paired.size()), [&](std::int32_t k) {
+                return matchA[static_cast<std::size_t>(paired[static_cast<std::size_t>(k)])];
             });
         for (const std::int32_t k : chain) {
-            const auto [i, j] = pairs[static_cast<std::size_t>(k)];
-            Join(base_[static_cast<std::size_t>(a)] + i, base_[static_cast<std::size_t>(b)] + j);
+            const Frame i = paired[static_cast<std::size_t>(k)];
+            Join(base_[static_cast<std::size_t>(a)] + i,
+                 base_[static_cast<std::size_t>(b)] + matchA[static_cast<std::size_t>(i)]);
         }
+        ia_ = {};
     }
 
     void FindAnchors() {
@@ -389,27 +396,32 @@ private:
     // --- The anchors in tape order: every pass's order at once -----------------------------
 
     void OrderAnchors() {
-        // Groups of two passes or more, numbered as the passes meet them.
-        std::vector<std::int32_t> group(static_cast<std::size_t>(nodes_), -1);
+        // Groups of two passes or more, numbered as the passes meet them. A group's root is
+        // its first node, so the numbers take the union's own room: -2 - group at each node.
+        for (std::int64_t n = 0; n < nodes_; ++n) {
+            parent_[static_cast<std::size_t>(n)] = Root(n);
+        }
         std::vector<std::vector<std::pair<Frame, std::int32_t>>> chain(
             static_cast<std::size_t>(count_));
         std::int32_t groups = 0;
         for (int c = 0; c < count_; ++c) {
             for (Frame f = 0; f < static_cast<Frame>(Pass(c).size()); ++f) {
-                const std::int32_t root = Root(base_[static_cast<std::size_t>(c)] + f);
-                if (std::popcount(passes_[static_cast<std::size_t>(root)]) < 2) {
-                    continue;
+                const std::int64_t node = base_[static_cast<std::size_t>(c)] + f;
+                std::int32_t& own = parent_[static_cast<std::size_t>(node)];
+                if (own == node) {
+                    own = std::popcount(passes_[static_cast<std::size_t>(node)]) < 2
+                              ? -1
+                              : -2 - groups++;
+                } else {
+                    own = parent_[static_cast<std::size_t>(own)];
                 }
-                std::int32_t& g = group[static_cast<std::size_t>(root)];
-                if (g < 0) {
-                    g = groups++;
+                if (own <= -2) {
+                    chain[static_cast<std::size_t>(c)].emplace_back(f, -2 - own);
                 }
-                chain[static_cast<std::size_t>(c)].emplace_back(f, g);
             }
         }
         parent_ = {};
         passes_ = {};
-        group = {};
         // Each pass says which of its anchors comes before which; the first (canonical) pass's
         // order decides where nothing does.
         std::vector<std::int32_t> indegree(static_cast<std::size_t>(groups), 0);
