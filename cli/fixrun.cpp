@@ -5,10 +5,10 @@
 #include "cli/fixfile.h"
 #include "cli/fixplan.h"
 #include "cli/fixreport.h"
-#include "cli/jsondocument.h"
 #include "cli/jsonout.h"
 #include "run/stopsignals.h"
 #include "run/systemfileservices.h"
+#include "tape/report/jsondocument.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/jsondocument.h"
 #include "cli/jsonout.h"
-#include "cli/mergereport.h"
-#include "cli/mergerun.h"
 #include "run/stopsignals.h"
 #include "run/systemfileservices.h"
+#include "tape/merge/mergerun.h"
+#include "tape/report/jsondocument.h"
+#include "tape/report/mergereport.h"
+#include "tape/report/warningreport.h"
 
 #include <CLI/CLI.hpp>
 
@@ -14,6 +15,14 @@
 #include <optional>
 
 namespace {
+
+// What `reeltune-cli merge` was asked to do: the merge, and how the command tells of it.
+struct MergeOptions : MergeRequest {
+    bool json = false;
+    bool jsonLines = false;
+    bool progressLines = false;
+    bool quiet = false;
+};
 
 std::string ResultText(MergeResult::Result result) {
     switch (result) {
@@ -51,9 +60,19 @@ int RunMergeCommand(const MergeOptions& o) {
         report.emplace(files, o.report, o.force);
     }
     console.StartFile(o.output, 1, 1);
-    const MergeResult r = RunMerge(o, files, console, report ? &*report : nullptr);
+    TapeContext context;
+    context.stopRequested = StopRequested;
+    if (console.progress() != Console::Progress::None) {
+        context.progress = [&console](const TapeProgress& p) {
+            console.Step(p.position, p.size, p.frames);
+        };
+    }
+    const MergeResult r = RunMerge(o, files, context, report ? &*report : nullptr);
     console.EndFile();
 
+    for (const TapeWarning& warning : r.warnings) {
+        console.Warning(Printable(warning.file) + ": warning: " + WarningText(warning));
+    }
     for (const PassSummary& pass : r.summary.passes) {
         if (!pass.message.empty()) {
             console.Failure("reeltune-cli merge: " + pass.message);

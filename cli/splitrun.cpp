@@ -2,112 +2,81 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/examinewalk.h"
-#include "cli/splitparts.h"
-#include "cli/splitreport.h"
-#include "run/filenames.h"
+#include "cli/jsonout.h"
 #include "run/stopsignals.h"
 #include "run/systemfileservices.h"
+#include "tape/report/jsondocument.h"
+#include "tape/report/splitreport.h"
+#include "tape/report/warningreport.h"
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <memory>
-
-using dv::FrameSize;
 
 namespace {
 
-// The two frames split holds of its own, beside the walk's buffer: one held back while its
-// timecode waits for the next frame, and one carrying a short part into the part before.
-struct SplitBuffers {
-    std::unique_ptr<std::uint8_t[]> held = std::make_unique<std::uint8_t[]>(FrameSize);
-    std::unique_ptr<std::uint8_t[]> join = std::make_unique<std::uint8_t[]>(FrameSize);
-};
+// What split tells: a line per part and per file on stderr, the parts as a table on stdout
+// with --dry-run, or the JSON of --json and --json-lines.
+class SplitOutput {
+public:
+    SplitOutput(const SplitOptions& options, Console& console)
+        : options_(options), console_(console) {}
 
-struct HeldFrame {
-    SplitFrame facts;
-    std::int64_t offset = 0;
-};
+    // One input has ended.
+    void Add(const SplitResult& r) {
+        const bool table = options_.dryRun && !options_.json && !options_.jsonLines;
+        if (table && !tableHeaded_) {
+            WriteOut(stdout, SplitTableHeader());
+            tableHeaded_ = true;
+        }
+        for (const SplitPart& p : r.parts) {
+            if (table) {
+                WriteOut(stdout, SplitTableRow(r, p));
+            } else if (p.written) {
+                console_.Note(SplitPartLine(p));
+            }
+        }
+        std::fflush(stdout);
+        for (const TapeWarning& warning : r.warnings) {
+            console_.Warning(Printable(r.input) + ": warning: " + WarningText(warning));
+        }
+        const std::string line = SplitFileLine(r);
+        if (r.result == TapeResult::Completed) {
+            console_.Note(line);
+            ++summary_.completed;
+        } else {
+            console_.Failure(line);
+            ++(r.result == TapeResult::Cancelled ? summary_.cancelled : summary_.failed);
+        }
+        summary_.frames += r.frames;
+        summary_.bytes += r.bytes;
+        summary_.seconds += r.seconds;
+        const nlohmann::ordered_json file = SplitFileJson(r, options_.dryRun);
+        if (options_.jsonLines) {
+            WriteJsonLine(JsonLine("split", file));
+        } else if (options_.json) {
+            files_.push_back(file);
+        }
+    }
 
-SplitResult SplitOne(const SplitOptions& options, const std::string& input, FileServices& files,
-                     SplitBuffers& buffers, bool& stopped) {
-    SplitResult r;
-    r.input = input;
-    std::string problem;
-    const FileHandle file = OpenInput(files, input, problem);
-    if (file == InvalidFile) {
-        r.message = problem;
-        return r;
-    }
-    const std::int64_t size = FileSize(files, file);
-    const auto start = std::chrono::steady_clock::now();
-    PartWriter parts(options, files, r, buffers.join.get());
-    CutFinder cuts(options.at, options.gapSeconds);
-    HeldFrame held;
-    bool ok = true;
-    const bool searched = !IsRawDvName(input);
-    FrameWalk walk(files, file, size, searched);
-    const FrameWalk::End end = walk.Run([&](const WalkStep& step) {
-        if (StopRequested()) {
-            stopped = true;
-            return false;
+    // 0 when every input completed, 1 otherwise.
+    int ExitCode() const { return summary_.failed + summary_.cancelled > 0 ? 1 : 0; }
+
+    // The batch has ended: the summary line, and the --json document.
+    void End(int exitCode) {
+        if (summary_.Files() > 1) {
+            console_.Note(SummaryLine(summary_));
         }
-        r.bytes = step.position + step.covered;
-        // A raw file's 144000 bytes that fail the frame test, or a searched window's
-        // beginnings of frames that are not whole.
-        const int broken =
-            searched ? step.rejectedCount : (!step.recognised && step.length == FrameSize ? 1 : 0);
-        for (int i = 0; i < broken; ++i) {
-            parts.NoteBroken();
-            cuts.Broken();
+        if (options_.json && !options_.jsonLines) {
+            WriteJson(JsonDocument("split", files_, summary_, exitCode));
         }
-        if (!step.recognised) {
-            return true;
-        }
-        const std::uint8_t* frame = step.data + step.frame;
-        const std::int64_t offset = step.position + step.frame;
-        const SplitFrame facts = ReadSplitFrame(frame);
-        const CutFinder::Fed fed = cuts.Feed(facts);
-        if (fed.heldDecided) {
-            ok = parts.Place(buffers.held.get(), held.facts, held.offset, fed.heldReasons);
-        }
-        if (ok && fed.hold) {
-            std::memcpy(buffers.held.get(), frame, FrameSize);
-            held = {facts, offset};
-        } else if (ok) {
-            ok = parts.Place(frame, facts, offset, fed.reasons);
-        }
-        return ok;
-    });
-    if (ok && !stopped && cuts.Holding()) {
-        ok = parts.Place(buffers.held.get(), held.facts, held.offset, cuts.Finish());
     }
-    files.Close(file);
-    if (end == FrameWalk::End::ReadFailed) {
-        r.message = "cannot read " + input;
-        ok = false;
-    } else if (ok && !stopped && r.frames == 0) {
-        r.message = "no whole DV frame in " + input;
-        ok = false;
-    }
-    if (ok && !stopped) {
-        ok = parts.Finish();
-    }
-    r.skippedBytes = size - r.frames * FrameSize;
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (stopped) {
-        parts.Abandon();
-        r.result = SplitResult::Result::Cancelled;
-        r.message = "stopped; the parts not complete were deleted";
-    } else if (!ok) {
-        parts.Abandon();
-        r.result = SplitResult::Result::Failed;
-    } else {
-        r.result = SplitResult::Result::Completed;
-    }
-    return r;
-}
+
+private:
+    const SplitOptions& options_;
+    Console& console_;
+    BatchSummary summary_;
+    nlohmann::ordered_json files_ = nlohmann::ordered_json::array();
+    bool tableHeaded_ = false;
+};
 
 } // namespace
 
@@ -121,17 +90,20 @@ int RunSplit(const SplitOptions& options) {
     Console console(options.quiet, false);
     SystemFileServices files;
     SplitBuffers buffers;
-    SplitReport report(options, console);
+    SplitOutput report(options, console);
+    TapeContext context;
+    context.stopRequested = StopRequested;
     bool stopped = false;
     for (const std::string& input : options.inputs) {
         SplitResult r;
         if (stopped || StopRequested()) {
             stopped = true;
             r.input = input;
-            r.result = SplitResult::Result::Cancelled;
+            r.result = TapeResult::Cancelled;
             r.message = "not started: stopped";
         } else {
-            r = SplitOne(options, input, files, buffers, stopped);
+            r = SplitFile({input, options}, files, buffers, context);
+            stopped = r.result == TapeResult::Cancelled;
         }
         report.Add(r);
     }

@@ -1,8 +1,8 @@
 #include "cli/commands.h"
-#include "cli/jsondocument.h"
 #include "cli/jsonout.h"
-#include "cli/verifycompare.h"
 #include "run/systemfileservices.h"
+#include "tape/report/jsondocument.h"
+#include "tape/verify/verifycompare.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

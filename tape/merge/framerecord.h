@@ -21,7 +21,9 @@ struct FrameRecord {
               static_cast<std::uint64_t>(damaged) << OffsetWidth;
     }
     // Recording date and time in seconds since 1970 (a DV date is 1970-2069); -1 without one.
-    std::int64_t Recorded() const { return recorded_ == NoRecording ? -1 : recorded_; }
+    std::int64_t Recorded() const {
+        return recorded_ == NoRecording ? std::int64_t{-1} : std::int64_t{recorded_};
+    }
     void SetRecorded(std::int64_t seconds) {
         recorded_ = seconds < 0 ? NoRecording : static_cast<std::uint32_t>(seconds);
     }

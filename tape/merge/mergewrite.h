@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/mergechoose.h"
 #include "run/fileservices.h"
 #include "tape/merge/alignment.h"
+#include "tape/merge/mergechoose.h"
 
 #include <array>
 #include <atomic>

@@ -2,11 +2,11 @@
 // damaged in known blocks the way a deck marks damage: the tape written must be the
 // undamaged tape, block for block, whatever each pass lost, repeated or left blank.
 
-#include "cli/examinewalk.h"
 #include "run/systemfileservices.h"
 #include "tape/merge/alignment.h"
 #include "tape/merge/mergewrite.h"
 #include "tape/merge/passindex.h"
+#include "tape/read/openinput.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
 #include "tests/support/tempdir.h"

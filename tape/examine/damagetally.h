@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/framedamage.h"
+#include "tape/report/damagereport.h"
+
+#include <cstdint>
+
+// Gathers the summary frame by frame, holding only the span still open.
+class DamageTally {
+public:
+    // Assesses one whole frame of the walk and counts it; the frame's own damage.
+    dv::FrameDamage Add(const FramePlace& place, const dv::FrameFacts& facts,
+                        const std::uint8_t* frame);
+    const DamageSummary& Finish();
+
+private:
+    DamageSummary summary_;
+    DamageSpan open_;
+    bool isOpen_ = false;
+};

@@ -1,0 +1,112 @@
+#include "tape/read/framewalk.h"
+
+#include "engine/framerecognition.h"
+#include "engine/framesearch.h"
+
+#include <algorithm>
+#include <cstring>
+
+using dv::FrameSize;
+using dv::WindowSize;
+
+FrameWalk::FrameWalk(FileServices& files, FileHandle file, std::int64_t size, Mode mode)
+    : files_(files), file_(file), size_(size), mode_(mode),
+      buffer_(std::make_unique<std::uint8_t[]>(Capacity + 2 * dv::BlockSize)) {}
+
+const std::uint8_t* FrameWalk::Hold(std::int64_t position, std::int64_t count, std::int64_t& held) {
+    const std::int64_t wanted = std::min(position + count, size_);
+    if (position < start_ || position > end_) {
+        start_ = end_ = position; // not reached by the walk, which only moves on
+    }
+    if (end_ < wanted) {
+        const std::int64_t keep = end_ - position;
+        std::memmove(buffer_.get(), buffer_.get() + (position - start_),
+                     static_cast<std::size_t>(keep));
+        start_ = position;
+        end_ = position + keep;
+        // The file is read straight through; a seek only where it is not already there.
+        if (filePosition_ != end_ && files_.Seek(file_, end_, SeekOrigin::Start) != end_) {
+            return nullptr;
+        }
+        const std::int64_t rc =
+            files_.Read(file_, buffer_.get() + keep, std::min(Capacity - keep, size_ - end_));
+        if (rc < 0) {
+            filePosition_ = -1;
+            return nullptr;
+        }
+        end_ += rc;
+        filePosition_ = end_;
+    }
+    held = std::min(end_ - position, count);
+    return buffer_.get() + (position - start_);
+}
+
+void FrameWalk::Reject(void* walk, std::int64_t offset) {
+    auto* self = static_cast<FrameWalk*>(walk);
+    if (self->rejectedCount_ < MaxRejected) {
+        self->rejected_[self->rejectedCount_++] = offset;
+    } else {
+        self->rejectedOverflow_ = true;
+    }
+}
+
+std::int64_t FrameWalk::NextWholeFrame(std::int64_t position) {
+    std::int64_t held = 0;
+    const std::uint8_t* window = Hold(position, WindowSize, held);
+    if (window == nullptr) {
+        return -1;
+    }
+    const std::int64_t next = dv::FindFrame(window, held);
+    // None in reach (blank tape, a run of broken frames): the step holds, as a run sees it.
+    return next > 0 ? next : FrameSize;
+}
+
+FrameWalk::End FrameWalk::Run(const std::function<bool(const WalkStep&)>& visit) {
+    const bool searched = mode_ == Mode::Searched;
+    for (std::int64_t position = 0; position < size_;) {
+        WalkStep step;
+        step.position = position;
+        step.data = Hold(position, searched ? WindowSize : FrameSize, step.length);
+        if (step.data == nullptr) {
+            return End::ReadFailed;
+        }
+        std::int64_t advance = FrameSize;
+        if (!searched) { // frame by frame, from the start or from where the step was regained
+            step.frame = step.length == FrameSize ? 0 : -1;
+            step.recognised = step.frame == 0 && dv::IsFrameStart(step.data);
+            if (mode_ == Mode::InStep && step.frame == 0 && !step.recognised) {
+                const std::int64_t next = NextWholeFrame(position);
+                if (next < 0) {
+                    return End::ReadFailed;
+                }
+                // Hold may have moved the bytes to the buffer's front.
+                step.data = Hold(position, FrameSize, step.length);
+                if (next != FrameSize) { // out of step: no frame starts here
+                    step.frame = -1;
+                    step.passedBy = next;
+                    advance = next;
+                }
+            }
+        } else { // the scan pass's windows: two frames, yielding at most their first frame
+            rejectedCount_ = 0;
+            rejectedOverflow_ = false;
+            step.frame = dv::FindFrameNoting(step.data, step.length, Reject, this);
+            step.recognised = step.frame >= 0;
+            if (!rejectedOverflow_) {
+                step.rejected = rejected_.data();
+                step.rejectedCount = rejectedCount_;
+                step.searchedTo = step.frame >= 0
+                                      ? step.frame
+                                      : std::max<std::int64_t>(
+                                            0, std::min(FrameSize, step.length - FrameSize) + 1);
+            }
+            advance = step.frame >= 0 ? step.frame + FrameSize : FrameSize;
+        }
+        step.covered = std::min(advance, step.length);
+        if (!visit(step) || step.length == 0) {
+            break;
+        }
+        position += advance;
+    }
+    return End::Completed;
+}
