@@ -240,6 +240,10 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
         MeasureExamineCases(settings, full, rows);
         return rows;
     }
+    if (settings.mergeOnly) {
+        MeasureMergeCases(settings, full, rows);
+        return rows;
+    }
     for (const Case& c : Cases) {
         rows.push_back(MeasureCase(settings, c, full, small, references));
         std::fprintf(stderr, "measured: %s\n", c.name);

@@ -27,6 +27,7 @@ struct BenchSettings {
     bool xvfb = true;
     std::string windowProgram; // empty: no window case
     std::string examineOnly;   // non-empty: only the info and verify rows, whose name holds it
+    bool mergeOnly = false;    // only the merge rows
 };
 
 // The headless runs against their references, then the window's copy; rows in table order.

@@ -3,17 +3,118 @@
 #include "bench/measure.h"
 #include "bench/references.h"
 #include "engine/dvlayout.h"
+#include "engine/framepatch.h"
+#include "engine/timecode.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-constexpr double MergeTarget = 1.5;
-constexpr double MinFramesPerSecond = 11500;
+constexpr double MergeTarget = 1.5;       // against the plain loops
+constexpr double AgainstPeerTarget = 0.4; // 2.5 times as fast as the peer, or faster
+// Frames between two damaged ones in a pass (a tenth damaged), each pass elsewhere.
+constexpr int DamageEvery = 10;
+constexpr int BlocksDamaged = 40;
+
+struct ProgramRun {
+    double seconds = -1;
+    std::int64_t peakKiB = -1;
+};
+
+// The program to its end, its output discarded: wall seconds and its own peak resident size.
+ProgramRun Spawn(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    int status = -1;
+    rusage usage{};
+    ProgramRun run;
+    ResetPeakResident();
+    const double seconds = TimeSeconds([&] {
+        pid_t pid;
+        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+            ::wait4(pid, &status, 0, &usage);
+        }
+    });
+    posix_spawn_file_actions_destroy(&actions);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        run.seconds = seconds;
+        run.peakKiB = usage.ru_maxrss;
+    }
+    return run;
+}
+
+// The flush of one file, as the merge's own output is flushed before it is renamed.
+double SyncFile(const std::string& path) {
+    return TimeSeconds([&] {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    });
+}
+
+// A pass of the tape: its timecode counting up over the whole tape (the benchmark's input
+// repeats a few seconds of pictures), every DamageEvery-th frame (from `shift` on) with video
+// blocks marked concealed, the way a deck marks what it could not read.
+bool MakePass(const std::string& tape, const std::string& pass, int shift) {
+    std::ifstream in(tape, std::ios::binary);
+    std::ofstream out(pass, std::ios::binary);
+    std::vector<char> frame(static_cast<std::size_t>(dv::FrameSize));
+    PatchOptions timecode;
+    timecode.rewriteTimecode = true;
+    for (std::int64_t i = 0; in.read(frame.data(), dv::FrameSize); ++i) {
+        dv::PatchRecognisedFrameBytes(reinterpret_cast<std::uint8_t*>(frame.data()),
+                                      FramesToTimecode(static_cast<std::int32_t>(i)), timecode);
+        if ((i + shift) % DamageEvery == 0) {
+            for (int k = 0; k < BlocksDamaged; ++k) {
+                const int place = (k * 37 + shift * 11) % dv::BlocksPerFrame;
+                char* block = frame.data() + place * dv::BlockSize;
+                if (dv::SequenceLayout[static_cast<std::size_t>(place % dv::BlocksPerSequence)]
+                        .sectionType == dv::SctVideo) {
+                    block[3] = static_cast<char>(0x70 | (block[3] & 0x0F));
+                    std::memset(block + 4, 0x5A, static_cast<std::size_t>(dv::BlockSize - 4));
+                }
+            }
+        }
+        out.write(frame.data(), dv::FrameSize);
+    }
+    return out.good();
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    std::vector<char> bx(1 << 20), by(1 << 20);
+    while (x && y) {
+        x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
+        y.read(by.data(), static_cast<std::streamsize>(by.size()));
+        if (x.gcount() != y.gcount() ||
+            std::memcmp(bx.data(), by.data(), static_cast<std::size_t>(x.gcount())) != 0) {
+            return false;
+        }
+    }
+    return !x && !y;
+}
 
 } // namespace
 
@@ -21,52 +122,113 @@ void MeasureMergeCases(const BenchSettings& s, const BenchData& full, std::vecto
 #ifndef REELTUNE_CLI_PATH
     (void)s, (void)full, (void)rows; // built without reeltune-cli
 #else
-    // Three passes of one tape, here the raw DV input three times: what is timed is the
-    // reading, matching, choosing and writing, which do not depend on the passes' names.
+    // Three passes of one tape, each damaged in other frames.
+    std::vector<std::string> passes;
+    for (int p = 0; p < 3; ++p) {
+        passes.push_back(s.folder + "/pass" + std::to_string(p + 1) + ".dv");
+        if (!MakePass(full.raw, passes.back(), p * 3 + 1)) {
+            std::fprintf(stderr, "could not make the merge's passes\n");
+            return;
+        }
+    }
     const std::string out = s.folder + "/merged.dv";
+    const std::string peerOut = s.folder + "/peer-merged.dv";
     const std::string copy = s.folder + "/merge-copy.dv";
     struct stat info {};
-    Row row;
-    row.bytes = ::stat(full.raw.c_str(), &info) == 0 ? info.st_size : 0;
-    row.reference = "3 reads + copy loop + sync";
-    row.target = MergeTarget;
-    std::vector<double> merges;
-    std::vector<double> ratios;
-    for (int i = 0; i <= s.runs; ++i) { // the first run warms the cache and is not counted
-        ::unlink(out.c_str());
-        const double merge =
-            RunProgram({REELTUNE_CLI_PATH, "merge", "-q", "-o", out, full.raw, full.raw, full.raw});
-        double reference = 0;
-        for (int pass = 0; pass < 3; ++pass) {
-            reference += ReadLoop(full.raw);
+    const std::int64_t bytes = ::stat(full.raw.c_str(), &info) == 0 ? info.st_size : 0;
+    const bool peer = ::access(REELTUNE_PEER_PATH, X_OK) == 0;
+    for (const int count : {3, 2}) {
+        std::vector<std::string> merge = {REELTUNE_CLI_PATH, "merge", "-q", "-o", out};
+        std::vector<std::string> peerMerge = {REELTUNE_PEER_PATH};
+        for (int p = 0; p < count; ++p) {
+            merge.push_back(passes[static_cast<std::size_t>(p)]);
+            peerMerge.push_back(passes[static_cast<std::size_t>(p)]);
         }
-        ::unlink(copy.c_str());
-        reference += CopyLoop(full.raw, copy);
-        reference += TimeSeconds([] { ::sync(); }); // the merge waits for the disk, too
-        std::fprintf(stderr, "  reeltune-cli merge: %.3f s, reference %.3f s%s\n", merge, reference,
-                     i == 0 ? " (warm-up)" : "");
-        if (merge < 0) {
-            std::fprintf(stderr, "reeltune-cli merge failed\n");
+        peerMerge.insert(peerMerge.end(), {"-m", peerOut});
+        std::vector<double> merges, loops, peers, loopRatios, peerRatios;
+        std::int64_t peakKiB = -1, peerPeakKiB = -1;
+        bool same = true;
+        for (int i = 0; i <= s.runs; ++i) { // the first run warms the cache and is not counted
+            ::unlink(out.c_str());
+            const ProgramRun ours = Spawn(merge);
+            double reference = 0;
+            for (int p = 0; p < count; ++p) {
+                reference += ReadLoop(passes[static_cast<std::size_t>(p)]);
+            }
+            ::unlink(copy.c_str());
+            reference += CopyLoop(passes[0], copy);
+            reference += TimeSeconds([] { ::sync(); }); // the merge waits for the disk, too
+            ProgramRun theirs;
+            if (peer) {
+                ::unlink(peerOut.c_str());
+                theirs = Spawn(peerMerge);
+                if (theirs.seconds >= 0) {
+                    theirs.seconds += SyncFile(peerOut);
+                    same = same && SameBytes(out, peerOut);
+                }
+            }
+            std::fprintf(stderr, "  merge of %d: %.3f s, loops %.3f s, peer %.3f s%s\n", count,
+                         ours.seconds, reference, theirs.seconds, i == 0 ? " (warm-up)" : "");
+            if (ours.seconds < 0) {
+                std::fprintf(stderr, "reeltune-cli merge failed\n");
+                break;
+            }
+            if (i > 0) {
+                merges.push_back(ours.seconds);
+                loops.push_back(reference);
+                loopRatios.push_back(ours.seconds / reference);
+                peakKiB = std::max(peakKiB, ours.peakKiB);
+                if (theirs.seconds > 0) {
+                    peers.push_back(theirs.seconds);
+                    peerRatios.push_back(ours.seconds / theirs.seconds);
+                    peerPeakKiB = std::max(peerPeakKiB, theirs.peakKiB);
+                }
+            }
+        }
+        if (merges.empty()) {
             break;
         }
-        if (i > 0) {
-            merges.push_back(merge);
-            ratios.push_back(merge / reference);
+        const std::int64_t frames = bytes / dv::FrameSize;
+        char name[200];
+        if (count == 3) {
+            Row row;
+            row.bytes = bytes * count;
+            row.seconds = Median(merges);
+            row.reference = "3 reads + copy loop of one + sync";
+            row.ratio = Median(loopRatios);
+            row.target = MergeTarget;
+            row.peakKiB = peakKiB;
+            std::snprintf(name, sizeof name,
+                          "merge, three damaged raw DV passes, reeltune-cli merge (%lld frames a "
+                          "pass; memory figure 16 MiB + 64 B a frame a pass = %.1f MiB)",
+                          static_cast<long long>(frames),
+                          16.0 + 64.0 * static_cast<double>(frames * count) / (1 << 20));
+            row.name = name;
+            rows.push_back(row);
+        }
+        if (!peers.empty()) {
+            Row row;
+            row.bytes = bytes * count;
+            row.seconds = Median(merges);
+            std::snprintf(name, sizeof name, "the peer's merge of the same %d passes + sync (%s)",
+                          count, same ? "same bytes" : "other bytes");
+            row.reference = name;
+            row.ratio = Median(peerRatios);
+            row.target = AgainstPeerTarget;
+            row.peakKiB = peakKiB;
+            std::snprintf(name, sizeof name,
+                          "merge, %s damaged raw DV passes, reeltune-cli merge against the peer "
+                          "(its peak %.1f MiB)",
+                          count == 3 ? "three" : "two", static_cast<double>(peerPeakKiB) / 1024);
+            row.name = name;
+            rows.push_back(row);
         }
     }
-    ::unlink(out.c_str());
-    ::unlink(copy.c_str());
-    if (merges.empty()) {
-        return;
+    for (const std::string& path : passes) {
+        ::unlink(path.c_str());
     }
-    row.seconds = Median(merges);
-    row.ratio = Median(ratios);
-    const double framesPerSecond = static_cast<double>(row.bytes / dv::FrameSize) / row.seconds;
-    char name[128];
-    std::snprintf(name, sizeof name,
-                  "merge, three raw DV passes, reeltune-cli merge (%.0f frames/s%s)",
-                  framesPerSecond, framesPerSecond < MinFramesPerSecond ? ", under 11500" : "");
-    row.name = name;
-    rows.push_back(row);
+    ::unlink(out.c_str());
+    ::unlink(peerOut.c_str());
+    ::unlink(copy.c_str());
 #endif
 }

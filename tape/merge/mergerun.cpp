@@ -3,9 +3,10 @@
 #include "run/filekind.h"
 #include "run/filenames.h"
 #include "run/temporaryname.h"
-#include "tape/merge/mergechoose.h"
-#include "tape/merge/mergematch.h"
+#include "tape/merge/alignment.h"
 #include "tape/merge/mergetally.h"
+#include "tape/merge/mergewrite.h"
+#include "tape/merge/passindex.h"
 #include "tape/read/openinput.h"
 #include "tape/report/mergereport.h"
 
@@ -13,11 +14,12 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
-// Output frames between two pushes of the written bytes towards the disk.
-constexpr std::int64_t FlushEvery = 64;
+// How often the console's line is redrawn while the passes are read.
+constexpr auto ProgressEvery = std::chrono::milliseconds(50);
 
 std::string SystemReason() {
     return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
@@ -25,23 +27,25 @@ std::string SystemReason() {
 
 struct Pass {
     FileHandle file = InvalidFile;
-    std::unique_ptr<PassReader> reader;
-    int ahead = 0;
-    bool complete = false; // all the frames the merge may look at are ahead
+    std::int64_t size = 0;
+    bool searched = false;
+    tape::PassIndex index;
+    std::atomic<std::int64_t> position = 0;
 };
 
+// The merge in three steps: every pass read once into its index, each on its own thread; the
+// passes lined up over the whole tape from the indexes; the chosen copies read again and the
+// tape written in order.
 class Merge {
 public:
     Merge(const MergeRequest& options, FileServices& files, const TapeContext& context,
           MergeReport* report)
-        : options_(options), files_(files), context_(context), report_(report),
-          out_(std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(dv::FrameSize))) {}
+        : options_(options), files_(files), context_(context), report_(report) {}
 
     ~Merge() {
-        for (Pass& pass : passes_) {
-            pass.reader.reset();
-            if (pass.file != InvalidFile) {
-                files_.Close(pass.file);
+        for (auto& pass : passes_) {
+            if (pass->file != InvalidFile) {
+                files_.Close(pass->file);
             }
         }
         if (output_ != InvalidFile) {
@@ -54,15 +58,24 @@ public:
         const auto start = std::chrono::steady_clock::now();
         r_.message = Open();
         if (r_.message.empty()) {
-            r_.message = Loop();
+            r_.message = Index();
+        }
+        if (r_.message.empty()) {
+            r_.message = Align();
+        }
+        if (r_.message.empty()) {
+            r_.message = Write();
         }
         if (r_.message.empty()) {
             r_.message = Finish();
         }
         if (r_.message.empty()) {
             r_.result = MergeResult::Result::Completed;
-        } else if (report_ != nullptr) {
-            report_->Discard();
+        } else {
+            if (report_ != nullptr) {
+                report_->Discard();
+            }
+            ForgetPlan();
         }
         r_.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -70,6 +83,17 @@ public:
     }
 
 private:
+    // A merge that did not complete has no plan to show: only the passes as they were read.
+    void ForgetPlan() {
+        MergeSummary& s = r_.summary;
+        std::vector<PassSummary> passes = std::move(s.passes);
+        s = MergeSummary{};
+        for (PassSummary& pass : passes) {
+            pass.matched = pass.onlyHere = 0;
+        }
+        s.passes = std::move(passes);
+    }
+
     std::string Open() {
         for (const std::string& name : options_.passes) {
             PassSummary pass;
@@ -103,14 +127,14 @@ private:
         }
         for (const std::string& name : options_.passes) {
             std::string problem;
-            Pass pass;
-            pass.file = OpenInput(files_, name, problem);
-            if (pass.file == InvalidFile) {
+            auto pass = std::make_unique<Pass>();
+            pass->file = OpenInput(files_, name, problem);
+            if (pass->file == InvalidFile) {
                 return name + ": " + problem;
             }
-            const std::int64_t size = FileSize(files_, pass.file);
-            size_ += size;
-            pass.reader = std::make_unique<PassReader>(files_, pass.file, size, !IsRawDvName(name));
+            pass->size = FileSize(files_, pass->file);
+            pass->searched = !IsRawDvName(name);
+            size_ += pass->size;
             passes_.push_back(std::move(pass));
         }
         if (report_ != nullptr) {
@@ -124,187 +148,159 @@ private:
         if (output_ == InvalidFile) {
             return "cannot create " + TemporaryName(options_.output, 0) + SystemReason();
         }
-        for (Pass& pass : passes_) {
-            pass.reader->Start();
-        }
         return {};
     }
 
-    // The passes whose next frame is the next place on the tape: the first pass whose next
-    // frame no other pass has further ahead, and every pass whose next frame is that place.
-    PlaceCopies NextPlace() {
-        PlaceCopies copies;
-        unsure_ = false;
-        const int count = static_cast<int>(passes_.size());
-        int leader = -1;
-        std::array<int, MaxPasses> found{};
-        for (int q = 0; q < count && leader < 0; ++q) {
-            if (passes_[q].ahead == 0) {
-                continue;
-            }
-            const PassFrame& head = passes_[q].reader->At(0);
-            bool earliest = true;
-            for (int p = 0; p < count && earliest; ++p) {
-                found[p] = p == q || passes_[p].ahead == 0
-                               ? -1
-                               : FindPlace(*passes_[p].reader, passes_[p].ahead, head);
-                earliest = found[p] <= 0;
-                // Not among the frames at hand: perhaps among those still to come.
-                unsure_ = unsure_ || (found[p] < 0 && p != q && !passes_[p].complete);
-            }
-            if (earliest) {
-                leader = q;
-            }
-        }
-        if (leader < 0) { // the passes disagree in order; the first one's frame goes first
-            for (int q = 0; q < count && leader < 0; ++q) {
-                leader = passes_[q].ahead > 0 ? q : -1;
-            }
-            for (int p = 0; p < count; ++p) {
-                found[p] =
-                    p != leader && passes_[p].ahead > 0 &&
-                            SamePlace(passes_[p].reader->At(0), passes_[leader].reader->At(0))
-                        ? 0
-                        : -1;
-            }
-        }
-        for (int p = 0; p < count; ++p) {
-            if (p == leader || found[p] == 0) {
-                copies.frame[copies.count] = &passes_[p].reader->At(0);
-                copies.pass[copies.count++] = p;
-            }
-        }
-        return copies;
+    std::string Stopped() {
+        r_.result = MergeResult::Result::Cancelled;
+        return "stopped; " + temporary_ + " was deleted";
     }
 
-    bool AllComplete() const {
-        for (const Pass& pass : passes_) {
-            if (!pass.complete) {
-                return false;
-            }
+    // Step 1: every pass read once, side by side.
+    std::string Index() {
+        std::atomic<bool> stop = false;
+        std::atomic<int> running = static_cast<int>(passes_.size());
+        std::vector<std::thread> threads;
+        for (auto& pass : passes_) {
+            Pass* p = pass.get();
+            threads.emplace_back([this, p, &stop, &running] {
+                p->index =
+                    tape::IndexPass(files_, p->file, p->size, p->searched, stop, p->position);
+                --running;
+            });
         }
-        return true;
-    }
-
-    std::string Loop() {
-        const MergeSummary& s = r_.summary;
-        for (;;) {
+        while (running > 0) {
             if (context_.Stopped()) {
-                r_.result = MergeResult::Result::Cancelled;
-                return "stopped; " + temporary_ + " was deleted";
+                stop = true;
             }
-            // The frames at hand decide where the passes agree, as they mostly do; all that the
-            // merge may look at only where a frame is not found among them.
-            bool any = false;
-            for (std::size_t p = 0; p < passes_.size(); ++p) {
-                if (!Refresh(passes_[p], false)) {
-                    break;
-                }
-                if (passes_[p].reader->ntsc()) {
-                    return options_.passes[p] + " is 525/60 (NTSC) DV; merge takes 625/50 "
-                                                "passes only";
-                }
-                any = any || passes_[p].ahead > 0;
+            std::int64_t position = 0;
+            for (const auto& pass : passes_) {
+                position += pass->position;
             }
-            if (context_.Stopped()) {
-                continue;
-            }
-            if (!any) {
-                return {};
-            }
-            PlaceCopies copies = NextPlace();
-            if (unsure_) {
-                for (Pass& pass : passes_) {
-                    Refresh(pass, true);
-                }
-                if (context_.Stopped()) {
-                    continue;
-                }
-                copies = NextPlace();
-            }
-            const ChosenFrame chosen = ChooseBlocks(copies, out_.get());
-            if (!Write(chosen.bytes)) {
-                return "cannot write " + temporary_ + SystemReason() + "; it was deleted";
-            }
-            tally_.Count(copies, chosen, report_);
-            for (int i = 0; i < copies.count; ++i) {
-                passes_[static_cast<std::size_t>(copies.pass[i])].reader->Pop();
-            }
-            if (s.frames % FlushEvery == 0) {
-                files_.StartFlush(output_);
-            }
-            Progress();
+            context_.Report({position, size_, 0});
+            std::this_thread::sleep_for(ProgressEvery);
         }
-    }
-
-    // Makes `pass.ahead` at least one frame, or with `all`, all the merge may look at, unless
-    // the pass has ended; false when a stop was requested meanwhile.
-    bool Refresh(Pass& pass, bool all) {
-        pass.ahead = pass.reader->Available(pass.complete);
-        const int wanted = all ? PassReader::LookAhead : 1;
-        while (pass.ahead < wanted && !pass.complete) {
-            if (context_.Stopped()) {
-                return false;
-            }
-            // Waiting, then for a batch, so that the reader is not woken for every frame.
-            pass.reader->Ahead(all ? PassReader::LookAhead : PassReader::Batch, pass.ahead);
-            pass.ahead = pass.reader->Available(pass.complete);
-            Progress();
+        for (std::thread& thread : threads) {
+            thread.join();
         }
-        return true;
-    }
-
-    // The passes' bytes read so far against their sizes; the front end draws it when it is due.
-    void Progress() {
-        if (!context_.Watched()) {
-            return;
+        if (stop || context_.Stopped()) {
+            return Stopped();
         }
-        std::int64_t position = 0;
-        for (const Pass& pass : passes_) {
-            position += pass.reader->position();
-        }
-        context_.Report({position, size_, r_.summary.frames});
-    }
-
-    bool Write(const std::uint8_t* frame) {
-        errno = 0;
-        if (files_.Write(output_, frame, dv::FrameSize) != dv::FrameSize) {
-            if (errno == 0) {
-                errno = ENOSPC; // a short write: the disk or a size limit stopped it
-            }
-            return false;
-        }
-        r_.bytes += dv::FrameSize;
-        return true;
-    }
-
-    std::string Finish() {
-        MergeSummary& s = r_.summary;
         for (std::size_t p = 0; p < passes_.size(); ++p) {
-            PassSummary& pass = s.passes[p];
-            pass.frames = passes_[p].reader->frames();
-            pass.readFailed = passes_[p].reader->readFailed();
-            pass.outOfStep = passes_[p].reader->outOfStep();
+            const tape::PassIndex& index = passes_[p]->index;
+            PassSummary& pass = r_.summary.passes[p];
+            pass.frames = static_cast<std::int64_t>(index.frames.size());
+            if (index.ntsc) {
+                return pass.input + " is 525/60 (NTSC) DV; merge takes 625/50 passes only";
+            }
+            pass.outOfStep = index.outOfStep;
             for (TapeWarning& warning : pass.outOfStep) {
                 warning.file = pass.input;
                 r_.Warn(warning);
             }
+            pass.readFailed = index.readFailed;
             if (pass.readFailed) {
                 pass.message = "cannot read " + pass.input + " after " +
                                std::to_string(pass.frames) +
                                " frames; the other passes went on without it";
-            } else if (pass.frames == 0) {
-                return "no 625/50 DV frame in " + pass.input;
+            }
+            if (pass.frames == 0) {
+                return pass.readFailed ? "cannot read " + pass.input
+                                       : "no 625/50 DV frame in " + pass.input;
             }
         }
-        for (const PassSummary& pass : s.passes) {
-            if (pass.frames > 0 && pass.matched == 0) {
-                return "refused: " + pass.input +
+        return {};
+    }
+
+    // Step 2: the passes lined up, from their indexes alone.
+    std::string Align() {
+        std::vector<std::span<const tape::FrameRecord>> views;
+        for (const auto& pass : passes_) {
+            views.emplace_back(pass->index.frames);
+        }
+        alignment_ = tape::AlignPasses(views);
+        MergeSummary& s = r_.summary;
+        std::int64_t matchedFrames = 0, frames = 0;
+        for (std::size_t p = 0; p < passes_.size(); ++p) {
+            matchedFrames += alignment_.matched[p];
+            frames += s.passes[p].frames;
+            s.passes[p].repeated = alignment_.repeated[p];
+        }
+        for (std::size_t p = 0; p < passes_.size(); ++p) {
+            if (alignment_.matched[p] == 0) {
+                return "refused: " + s.passes[p].input +
                        " has no frame in common with the other passes (" +
-                       std::to_string(s.matched) + " of " + std::to_string(s.frames) +
+                       std::to_string(matchedFrames) + " of " + std::to_string(frames) +
                        " frames matched): not passes of one tape";
             }
         }
+        for (std::size_t p = 0; p < passes_.size(); ++p) {
+            s.repeatedDropped += alignment_.repeated[p];
+        }
+        s.placedByCount = alignment_.byCountFrames;
+        for (const tape::AlignedStretch& stretch : alignment_.stretches) {
+            StretchNote note;
+            note.kind = static_cast<StretchNote::Kind>(stretch.kind);
+            note.first = stretch.firstPlace;
+            note.last = stretch.lastPlace;
+            note.pass = stretch.pass;
+            note.lengths = stretch.lengths;
+            s.stretches.push_back(std::move(note));
+        }
+        return {};
+    }
+
+    // Step 3: the tape written in order from the chosen copies, read again.
+    std::string Write() {
+        std::vector<tape::WrittenPass> written;
+        for (std::size_t p = 0; p < passes_.size(); ++p) {
+            tape::WrittenPass pass;
+            pass.file = passes_[p]->file;
+            pass.frames = passes_[p]->index.frames;
+            pass.placeOf = alignment_.placeOf[p];
+            written.push_back(pass);
+        }
+        tape::MergeWriter writer(files_, written, output_);
+        std::atomic<bool> stop = false;
+        const std::int64_t outputSize = alignment_.places * dv::FrameSize;
+        const tape::MergeWriter::End end = writer.Write(
+            alignment_.places, stop, [&](const PlaceCopies& copies, const ChosenFrame& chosen) {
+                tally_.Count(copies, chosen, report_);
+                if (context_.Stopped()) {
+                    stop = true;
+                }
+                if (context_.Watched()) {
+                    context_.Report(
+                        {r_.summary.frames * dv::FrameSize, outputSize, r_.summary.frames});
+                }
+            });
+        r_.bytes = writer.written() * dv::FrameSize;
+        for (std::size_t p = 0; p < written.size(); ++p) {
+            PassSummary& pass = r_.summary.passes[p];
+            if (written[p].readFailed && !pass.readFailed) {
+                pass.readFailed = true;
+                pass.message =
+                    "cannot read " + pass.input + " again; the other passes went on without it";
+            }
+        }
+        switch (end) {
+        case tape::MergeWriter::End::Completed:
+            return {};
+        case tape::MergeWriter::End::Stopped:
+            return Stopped();
+        case tape::MergeWriter::End::WriteFailed:
+            return "cannot write " + temporary_ + SystemReason() + "; it was deleted";
+        case tape::MergeWriter::End::ReadFailed:
+            break;
+        }
+        const int failed = writer.failedPass();
+        const std::string name =
+            failed >= 0 ? options_.passes[static_cast<std::size_t>(failed)] : std::string("a pass");
+        return "cannot read " + name + " again at output frame " +
+               std::to_string(writer.written()) + "; " + temporary_ + " was deleted";
+    }
+
+    std::string Finish() {
         errno = 0;
         if (!files_.Flush(output_)) {
             return "cannot write " + temporary_ + SystemReason() + "; it was deleted";
@@ -317,7 +313,8 @@ private:
         }
         // The report first: a merge that says "failed" leaves no output, and one that
         // completed leaves both.
-        const std::string reportProblem = report_ != nullptr ? report_->Finish(s) : std::string();
+        const std::string reportProblem =
+            report_ != nullptr ? report_->Finish(r_.summary) : std::string();
         if (!reportProblem.empty()) {
             files_.DeleteFile(temporary_);
             return reportProblem + "; the output was not written";
@@ -340,12 +337,11 @@ private:
     FileServices& files_;
     const TapeContext& context_;
     MergeReport* report_;
-    std::vector<Pass> passes_;
-    std::unique_ptr<std::uint8_t[]> out_;
+    std::vector<std::unique_ptr<Pass>> passes_;
     FileHandle output_ = InvalidFile;
     std::string temporary_;
     std::int64_t size_ = 0;
-    bool unsure_ = false; // the last NextPlace looked at fewer frames than it may
+    tape::Alignment alignment_;
     MergeResult r_;
     MergeTally tally_{r_.summary, static_cast<int>(options_.passes.size())};
 };

@@ -18,6 +18,7 @@ struct MergeRequest {
 struct PassSummary {
     std::string input;
     std::int64_t frames = 0;   // read from it
+    std::int64_t repeated = 0; // of them, the same frame again: dropped
     std::int64_t matched = 0;  // of them, also in another pass
     std::int64_t onlyHere = 0; // of them, in no other pass
     bool readFailed = false;
@@ -33,6 +34,15 @@ struct RecaptureSpan {
     std::int64_t damagedBlocks = 0;
 };
 
+// A stretch of the output the alignment has something to say about.
+struct StretchNote {
+    enum class Kind { ByCount, LengthsDiffer, MatchesNothing };
+    Kind kind = Kind::ByCount;
+    std::int64_t first = 0, last = 0;  // places in the output
+    int pass = -1;                     // MatchesNothing: the pass, from 0
+    std::vector<std::int64_t> lengths; // LengthsDiffer: frames each pass holds (-1: none)
+};
+
 struct MergeSummary {
     std::vector<PassSummary> passes;
     std::int64_t frames = 0;          // written
@@ -43,6 +53,9 @@ struct MergeSummary {
     std::int64_t stillDamaged = 0;    // with damaged blocks left
     std::int64_t missingBetween = 0;  // timecodes between two matched frames that no pass has
     std::int64_t blocksReplaced = 0;
+    std::int64_t repeatedDropped = 0; // frames a pass held twice in a row, written once
+    std::int64_t placedByCount = 0;   // copies placed by their count from an anchor alone
+    std::vector<StretchNote> stretches;
     std::vector<RecaptureSpan> recapture;
 };
 

@@ -67,6 +67,28 @@ std::string CsvField(const std::string& text) {
     return field + '"';
 }
 
+const char* StretchKindText(StretchNote::Kind kind) {
+    switch (kind) {
+    case StretchNote::Kind::LengthsDiffer:
+        return "lengths_differ";
+    case StretchNote::Kind::MatchesNothing:
+        return "matches_nothing";
+    case StretchNote::Kind::ByCount:
+        break;
+    }
+    return "by_count";
+}
+
+// The frames each pass holds, "-" for none.
+std::string LengthsText(const std::vector<std::int64_t>& lengths, char separator) {
+    std::string text;
+    for (const std::int64_t n : lengths) {
+        text += (text.empty() ? "" : std::string(1, separator)) +
+                (n >= 0 ? std::to_string(n) : std::string("-"));
+    }
+    return text;
+}
+
 } // namespace
 
 std::string TimecodeText(std::int32_t count) {
@@ -167,12 +189,21 @@ std::string MergeReport::Finish(const MergeSummary& s) {
             {"repaired_by_block", s.repairedByBlock},
             {"still_damaged", s.stillDamaged},
             {"missing_between_matched", s.missingBetween},
-            {"blocks_replaced", s.blocksReplaced}};
+            {"blocks_replaced", s.blocksReplaced},
+            {"repeated_dropped", s.repeatedDropped},
+            {"placed_by_count", s.placedByCount}};
         for (const auto& [key, value] : figures) {
             Put(std::string(key) + ',' + std::to_string(value) + '\n');
         }
         for (const PassSummary& pass : s.passes) {
             Put("pass_frames," + std::to_string(pass.frames) + ',' + CsvField(pass.input) + '\n');
+        }
+        Put("\nstretches\nkind,first_place,last_place,pass,lengths\n");
+        for (const StretchNote& note : s.stretches) {
+            Put(std::string(StretchKindText(note.kind)) + ',' + std::to_string(note.first) + ',' +
+                std::to_string(note.last) + ',' +
+                (note.pass >= 0 ? std::to_string(note.pass + 1) : std::string()) + ',' +
+                LengthsText(note.lengths, ' ') + '\n');
         }
         Put("\nrecapture\nfirst_place,last_place,first_timecode,last_timecode,"
             "first_recording_time,last_recording_time,damaged_blocks\n");
@@ -216,6 +247,7 @@ nlohmann::ordered_json MergeSummaryJson(const MergeSummary& s) {
         j["frames"] = pass.frames;
         j["matched"] = pass.matched;
         j["only_here"] = pass.onlyHere;
+        j["repeated_dropped"] = pass.repeated;
         j["read_failed"] = pass.readFailed;
         j["out_of_step"] = OutOfStepJson(pass.outOfStep);
         passes.push_back(std::move(j));
@@ -229,6 +261,23 @@ nlohmann::ordered_json MergeSummaryJson(const MergeSummary& s) {
     j["still_damaged"] = s.stillDamaged;
     j["missing_between_matched"] = s.missingBetween;
     j["blocks_replaced"] = s.blocksReplaced;
+    j["repeated_dropped"] = s.repeatedDropped;
+    j["placed_by_count"] = s.placedByCount;
+    nlohmann::ordered_json stretches = nlohmann::ordered_json::array();
+    for (const StretchNote& note : s.stretches) {
+        nlohmann::ordered_json n;
+        n["kind"] = StretchKindText(note.kind);
+        n["first_place"] = note.first;
+        n["last_place"] = note.last;
+        if (note.pass >= 0) {
+            n["pass"] = note.pass + 1;
+        }
+        if (!note.lengths.empty()) {
+            n["lengths"] = note.lengths;
+        }
+        stretches.push_back(std::move(n));
+    }
+    j["stretches"] = std::move(stretches);
     j["passes"] = std::move(passes);
     return j;
 }
@@ -263,6 +312,28 @@ std::string SummaryText(const MergeSummary& s) {
             std::to_string(s.blocksReplaced) + " blocks), " + std::to_string(s.stillDamaged) +
             " still damaged; " + std::to_string(s.missingBetween) +
             " missing from every pass between matched frames\n";
+    if (s.repeatedDropped > 0) {
+        text += std::to_string(s.repeatedDropped) +
+                " repeated frames dropped (a pass held the same frame twice in a row)\n";
+    }
+    for (const StretchNote& note : s.stretches) {
+        const std::string places =
+            "frames " + std::to_string(note.first) + "-" + std::to_string(note.last);
+        switch (note.kind) {
+        case StretchNote::Kind::ByCount:
+            text += places + ": no picture or timecode to match by; the passes matched by "
+                             "their count from the frames around\n";
+            break;
+        case StretchNote::Kind::LengthsDiffer:
+            text += places + ": the passes hold this stretch in other lengths (" +
+                    LengthsText(note.lengths, ' ') + "); the longest was kept\n";
+            break;
+        case StretchNote::Kind::MatchesNothing:
+            text += places + ": only in pass " + std::to_string(note.pass + 1) +
+                    ", matching nothing the other passes hold there (another recording?)\n";
+            break;
+        }
+    }
     return text;
 }
 
