@@ -2,7 +2,7 @@
 #include "cli/jsonout.h"
 #include "run/systemfileservices.h"
 #include "tape/report/jsondocument.h"
-#include "tape/verify/verifycompare.h"
+#include "tape/verify/verifyfile.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -89,7 +89,7 @@ void WriteText(const Proof& p) {
 int RunVerify(const VerifyOptions& o) {
     SystemFileServices files;
     const auto started = std::chrono::steady_clock::now();
-    const Proof proof = Verify(files, o.original, o.result);
+    const Proof proof = VerifyFile(files, o.original, o.result);
     const int exitCode = proof.proven ? ExitOk : ExitFailed;
     if (o.json || o.jsonLines) {
         BatchSummary summary;
