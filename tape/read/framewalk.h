@@ -46,8 +46,10 @@ public:
 
 private:
     // Makes the buffer hold the file from `position` on for at least `count` bytes, or to its
-    // end; the bytes from `position` on, or nullptr when a read failed.
-    const std::uint8_t* Hold(std::int64_t position, std::int64_t count, std::int64_t& held);
+    // end; the bytes from `position` on, or nullptr when a read failed. A read fills the
+    // buffer, or with `fill` false reads no more than `count` asks for.
+    const std::uint8_t* Hold(std::int64_t position, std::int64_t count, std::int64_t& held,
+                             bool fill = true);
 
     FileServices& files_;
     FileHandle file_;
