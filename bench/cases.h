@@ -27,6 +27,7 @@ struct BenchSettings {
     bool xvfb = true;
     std::string windowProgram; // empty: no window case
     std::string examineOnly;   // non-empty: only the info and verify rows, whose name holds it
+    std::string peer; // --peer: the peer's analysis program, timed beside info; empty: none
 };
 
 // The headless runs against their references, then the window's copy; rows in table order.
