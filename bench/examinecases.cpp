@@ -54,7 +54,8 @@ std::string LoadAverage() {
     return load;
 }
 
-// The program to its end, its output and messages discarded: wall seconds and its own peak resident size.
+// The program to its end, its output and messages discarded: wall seconds, processor seconds
+// and its own peak resident size.
 ProgramRun Spawn(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) {

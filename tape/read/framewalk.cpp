@@ -125,9 +125,11 @@ FrameWalk::End FrameWalk::Run(const std::function<bool(const WalkStep&)>& visit)
     for (std::int64_t position = 0; position < size_;) {
         WalkStep step;
         step.position = position;
-        // A searched window first only as far as the likely places reach.
-        step.data = searched ? Hold(position, FrameSize + LikelyReach, step.length, false)
-                             : Hold(position, FrameSize, step.length);
+        // Where the last frame lay at a likely place, a searched window first only as far as
+        // the likely places reach.
+        step.data = searched && likelyLast_
+                        ? Hold(position, FrameSize + LikelyReach, step.length, false)
+                        : Hold(position, searched ? WindowSize : FrameSize, step.length);
         if (step.data == nullptr) {
             return End::ReadFailed;
         }
@@ -155,13 +157,16 @@ FrameWalk::End FrameWalk::Run(const std::function<bool(const WalkStep&)>& visit)
             // Found there, nothing before it was searched: a reader of the bytes outside
             // frames looks at those few itself.
             const bool likely = step.frame >= 0;
-            if (!likely) {
+            if (!likely && likelyLast_) {
                 step.data = Hold(position, WindowSize, step.length);
                 if (step.data == nullptr) {
                     return End::ReadFailed;
                 }
+            }
+            if (!likely) {
                 step.frame = dv::FindFrameNoting(step.data, step.length, Reject, this);
             }
+            likelyLast_ = likely;
             step.recognised = step.frame >= 0;
             if (likely) {
                 step.rejected = rejected_.data();

@@ -73,4 +73,5 @@ private:
     std::int64_t start_ = 0;         // the file position of buffer_[0]
     std::int64_t end_ = 0;           // the file position just past what buffer_ holds
     std::int64_t filePosition_ = -1; // where the next read starts, -1 if not known
+    bool likelyLast_ = false; // Searched: the last frame lay where the frame test looks first
 };
