@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,10 +22,40 @@ namespace {
 
 struct ProgramRun {
     double seconds = -1;
+    double processorSeconds = -1; // user + system
     std::int64_t peakKiB = -1;
 };
 
-// The program to its end, its output discarded: wall seconds and its own peak resident size.
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// This process's own processor seconds so far (user + system).
+double OwnProcessorSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+// The machine's load averages, for reading wall-clock ratios taken on a shared machine.
+std::string LoadAverage() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    char text[64] = "";
+    if (f != nullptr) {
+        if (std::fgets(text, sizeof text, f) == nullptr) {
+            text[0] = '\0';
+        }
+        std::fclose(f);
+    }
+    std::string load = text;
+    while (!load.empty() && load.back() == '\n') {
+        load.pop_back();
+    }
+    return load;
+}
+
+// The program to its end, its output and messages discarded: wall seconds, processor seconds
+// and its own peak resident size.
 ProgramRun Spawn(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) {
@@ -34,6 +65,8 @@ ProgramRun Spawn(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // Its messages too: info's summaries with --frames, the peer's progress.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     int status = -1;
     rusage usage{};
     ProgramRun run;
@@ -46,6 +79,7 @@ ProgramRun Spawn(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_destroy(&actions);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         run.seconds = seconds;
+        run.processorSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
         run.peakKiB = usage.ru_maxrss;
     }
     return run;
@@ -74,14 +108,22 @@ Row Measure(const BenchSettings& s, const ExamineCase& c) {
     row.target = c.target;
     std::vector<double> runs;
     std::vector<double> ratios;
+    std::vector<double> processorRatios;
     for (int i = 0; i <= s.runs; ++i) {
         const ProgramRun run = Spawn(c.argv);
         double reference = 0;
+        const double processorBefore = OwnProcessorSeconds();
         for (const std::string& file : c.read) {
             reference += ReadLoop(file);
         }
-        std::fprintf(stderr, "  %s: run %.3f s, %s %.3f s%s\n", c.name.c_str(), run.seconds,
-                     row.reference.c_str(), reference, i == 0 ? " (warm-up)" : "");
+        const double referenceProcessor = OwnProcessorSeconds() - processorBefore;
+        std::fprintf(stderr,
+                     "  %s: run %.3f s (processor %.3f s), %s %.3f s (processor %.3f s)%s\n",
+                     c.name.c_str(), run.seconds, run.processorSeconds, row.reference.c_str(),
+                     reference, referenceProcessor, i == 0 ? " (warm-up)" : "");
+        if (i > 0 && referenceProcessor > 0) {
+            processorRatios.push_back(run.processorSeconds / referenceProcessor);
+        }
         if (run.seconds < 0) {
             std::fprintf(stderr, "  %s: the program failed\n", c.name.c_str());
             row.seconds = 0;
@@ -95,6 +137,54 @@ Row Measure(const BenchSettings& s, const ExamineCase& c) {
     }
     row.seconds = Median(runs);
     row.ratio = Median(ratios);
+    std::fprintf(stderr, "  %s: processor-time ratio %.2f (median), load %s\n", c.name.c_str(),
+                 processorRatios.empty() ? 0.0 : Median(processorRatios), LoadAverage().c_str());
+    return row;
+}
+
+// info --frames against the peer's analysis of the same damaged stream, taking turns which
+// goes first; the ratio is of wall-clock time, the processor times go to stderr beside it.
+Row MeasurePeer(const BenchSettings& s, const std::string& cli, const std::string& damaged) {
+    Row row;
+    row.name = "info --frames, damaged stream";
+    row.reference = "peer's analysis -x";
+    row.target = 0.35;
+    row.bytes = FileBytes(damaged);
+    const std::string xml = s.folder + "/peer.xml";
+    const std::vector<std::string> ours = {cli, "info", "--frames", damaged};
+    const std::vector<std::string> peer = {s.peer, damaged, "-x", xml};
+    std::vector<double> runs, ratios, processorRatios;
+    for (int i = 0; i <= s.runs; ++i) {
+        ProgramRun a, b;
+        ::unlink(xml.c_str()); // it will not write over one
+        if (i % 2 == 0) {
+            a = Spawn(ours);
+            b = Spawn(peer);
+        } else {
+            b = Spawn(peer);
+            a = Spawn(ours);
+        }
+        std::fprintf(stderr,
+                     "  %s: run %.3f s (processor %.3f s), peer %.3f s (processor %.3f s)%s\n",
+                     row.name.c_str(), a.seconds, a.processorSeconds, b.seconds, b.processorSeconds,
+                     i == 0 ? " (warm-up)" : "");
+        if (a.seconds < 0 || b.seconds < 0) {
+            std::fprintf(stderr, "  %s: a program failed\n", row.name.c_str());
+            row.seconds = 0;
+            return row;
+        }
+        row.peakKiB = std::max(row.peakKiB, a.peakKiB);
+        if (i > 0) {
+            runs.push_back(a.seconds);
+            ratios.push_back(a.seconds / b.seconds);
+            processorRatios.push_back(a.processorSeconds / b.processorSeconds);
+        }
+    }
+    ::unlink(xml.c_str());
+    row.seconds = Median(runs);
+    row.ratio = Median(ratios);
+    std::fprintf(stderr, "  %s: processor-time ratio %.2f (median), load %s\n", row.name.c_str(),
+                 Median(processorRatios), LoadAverage().c_str());
     return row;
 }
 
@@ -135,6 +225,11 @@ void MeasureExamineCases(const BenchSettings& s, const BenchData& full, std::vec
     }
     ::unlink(rawFixed.c_str());
     ::unlink(aviFixed.c_str());
+    if (!s.peer.empty() &&
+        std::string("info --frames, damaged stream").find(s.examineOnly) != std::string::npos) {
+        rows.push_back(MeasurePeer(s, cli, full.damaged));
+        std::fprintf(stderr, "measured: the peer\n");
+    }
 #else
     (void)s;
     (void)full;

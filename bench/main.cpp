@@ -1,13 +1,14 @@
 // reeltune_bench: how fast a run goes against the plain loops, cp and ffmpeg on this machine.
 //
 //   reeltune_bench [--size MiB] [--runs N] [--dir folder] [--no-xvfb] [--smoke] [--examine TEXT]
-//                  [--merge]
+//                  [--merge] [--peer PROGRAM]
 //
 // Makes its inputs (about --size MiB each, default 1024) in a temporary folder under --dir
 // (default $TMPDIR or /tmp), times every case at least --runs times with a warm page cache,
 // prints one table of medians and removes its folder. --smoke: tiny inputs, one run each.
 // --examine TEXT: only the reeltune-cli info and verify rows whose name holds TEXT ("" is not
 // taken; "info", "verify", "AVI", "damaged", "," for all of them). --merge: only the merge rows.
+// --peer PROGRAM: the peer's analysis (`PROGRAM FILE -x OUT.xml`) held against `info --frames` on the damaged stream.
 
 #include "bench/benchdata.h"
 #include "bench/cases.h"
@@ -46,6 +47,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.settings.examineOnly = argv[++i];
         } else if (arg == "--merge") {
             o.settings.mergeOnly = true;
+        } else if (arg == "--peer" && hasValue) {
+            o.settings.peer = argv[++i];
         } else if (arg == "--no-xvfb") {
             o.settings.xvfb = false;
         } else if (arg == "--smoke") {

@@ -1,11 +1,11 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/jsonout.h"
-#include "run/stopsignals.h"
 #include "engine/recordingtext.h"
+#include "run/stopsignals.h"
 #include "run/systemfileservices.h"
 #include "tape/report/jsondocument.h"
-#include "tape/verify/verifycompare.h"
+#include "tape/verify/verifyfile.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -100,7 +100,7 @@ int RunVerify(const VerifyOptions& o) {
     const auto started = std::chrono::steady_clock::now();
     TapeContext context;
     context.stopRequested = StopRequested;
-    const VerifyOutcome verified = Verify({o.original, o.result}, files, context);
+    const VerifyOutcome verified = VerifyFile({o.original, o.result}, files, context);
     const Proof& proof = verified.proof;
     const int exitCode = proof.proven ? ExitOk : ExitFailed;
     if (o.json || o.jsonLines) {

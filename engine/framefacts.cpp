@@ -109,6 +109,7 @@ Aspect AspectOfDisplayMode(std::uint8_t mode) {
         return Aspect::Normal4x3;
     case 1:
     case 2:
+    case 7:
         return Aspect::Wide16x9;
     default:
         return Aspect::Other;

@@ -21,7 +21,8 @@ struct TitleTimecode {
 
 // The display select mode of the source control pack (0x61) as a picture shape. 000 and 100
 // are 4:3 and 010 is 16:9 for ffmpeg and MediaInfo alike; 001 is 16:9 for MediaInfo (ffmpeg
-// shows it as 4:3). The rest (011, 101, 110, 111) neither tool reads as one shape on its own.
+// shows it as 4:3); 111, what another encoder writes for 16:9, is 16:9 for both. The rest
+// (011, 101, 110) neither tool reads as one shape on its own.
 enum class Aspect : std::uint8_t { None, Normal4x3, Wide16x9, Other };
 Aspect AspectOfDisplayMode(std::uint8_t mode);
 

@@ -1,7 +1,7 @@
 #include "tape/examine/damagetally.h"
 
 dv::FrameDamage DamageTally::Add(const FramePlace& place, const dv::FrameFacts& facts,
-                                 const std::uint8_t* frame) {
+                                 const std::uint8_t* frame, bool passesTest) {
     const dv::FrameDamage d = dv::AssessFrame(frame);
     DamageSummary& s = summary_;
     ++s.frames;
@@ -13,7 +13,9 @@ dv::FrameDamage DamageTally::Add(const FramePlace& place, const dv::FrameFacts& 
     s.damagedPacks += d.damagedPacks;
     s.evenSequenceDamagedBlocks += d.evenSequenceDamagedBlocks;
     s.oddSequenceDamagedBlocks += d.oddSequenceDamagedBlocks;
-    if (!d.Damaged()) {
+    // A frame that fails the frame test (a zero frame, what a capture program writes for one
+    // it lost) may hold no marked block at all, yet the picture is gone.
+    if (!d.Damaged() && passesTest) {
         return d;
     }
     ++s.damagedFrames;

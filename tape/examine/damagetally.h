@@ -8,9 +8,10 @@
 // Gathers the summary frame by frame, holding only the span still open.
 class DamageTally {
 public:
-    // Assesses one whole frame of the walk and counts it; the frame's own damage.
+    // Assesses one whole frame of the walk and counts it; the frame's own damage. One that
+    // fails the frame test is a damaged frame whatever its blocks say.
     dv::FrameDamage Add(const FramePlace& place, const dv::FrameFacts& facts,
-                        const std::uint8_t* frame);
+                        const std::uint8_t* frame, bool passesTest);
     const DamageSummary& Finish();
 
 private:

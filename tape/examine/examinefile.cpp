@@ -9,6 +9,7 @@
 #include "run/filenames.h"
 #include "tape/read/framewalk.h"
 #include "tape/read/openinput.h"
+#include "tape/read/rawsystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,21 +44,27 @@ public:
 
     void Finish() {
         FlushStretch();
-        if (report_.frames > 0) {
+        if (wholeFrames_ > 0) {
             report_.aspects.Add(aspect_);
         }
         report_.bytesOutside = report_.size - report_.frames * FrameSize;
     }
 
 private:
+    // Frames are numbered as split and merge number them: the whole frames that pass the
+    // frame test, from 0. A place that fails it (a zero frame, a broken one) is named by its
+    // offset and the number of the whole frame after it; it still takes its place on the tape,
+    // so the timecode counts on past it.
     void Frame(std::int64_t offset, const std::uint8_t* bytes, bool recognised) {
-        const FramePlace place{report_.frames, offset};
+        const FramePlace place{wholeFrames_, offset};
         const dv::FrameFacts facts = dv::ReadFrameFacts(bytes);
         if (!recognised) {
             report_.failedTest.Add(place);
         }
         Timecode(place, facts.timecode);
-        Aspect(place, facts);
+        if (recognised) { // a lost frame holds no aspect: it does not end the range
+            Aspect(place, facts);
+        }
         Recording(place, facts);
         if (report_.frames == 0) {
             report_.firstFrame = facts;
@@ -67,6 +74,7 @@ private:
             rows_({place, facts, recognised, bytes, {}});
         }
         ++report_.frames;
+        wholeFrames_ += recognised ? 1 : 0;
     }
 
     // A break is a timecode other than the last one seen plus the frames since.
@@ -79,13 +87,13 @@ private:
             report_.firstTimecode = tc;
         } else {
             const auto expected = static_cast<std::int32_t>(report_.lastTimecode.Count() +
-                                                            (place.frame - lastTimecodeFrame_));
+                                                            (report_.frames - lastTimecodePlace_));
             if (tc.Count() != expected) {
                 report_.breaks.Add({place, expected, tc});
             }
         }
         report_.lastTimecode = tc;
-        lastTimecodeFrame_ = place.frame;
+        lastTimecodePlace_ = report_.frames;
     }
 
     void Aspect(const FramePlace& place, const dv::FrameFacts& facts) {
@@ -181,7 +189,8 @@ private:
 
     FileReport& report_;
     const FrameRowSink& rows_;
-    std::int64_t lastTimecodeFrame_ = 0;
+    std::int64_t wholeFrames_ = 0;       // that pass the frame test, so far
+    std::int64_t lastTimecodePlace_ = 0; // frames read before the last with a timecode
     AspectRange aspect_;
     bool dated_ = false;
     std::int64_t datedSeconds_ = 0;
@@ -190,17 +199,6 @@ private:
     ByteRange stretch_;
     bool stretchOpen_ = false;
 };
-
-// Whether a raw file's first block is the header block of a 525/60 frame.
-bool StartsAs525(FileServices& files, FileHandle file, std::int64_t size) {
-    std::uint8_t block[BlockSize];
-    return size >= BlockSize && files.Seek(file, 0, SeekOrigin::Start) == 0 &&
-           files.Read(file, block, BlockSize) == BlockSize && dv::IsNtscHeaderBlock(block);
-}
-
-} // namespace
-
-namespace {
 
 ExamineOutcome& Failed(ExamineOutcome& out) {
     out.result = TapeResult::Failed;
@@ -230,8 +228,6 @@ ExamineOutcome Examine(const ExamineRequest& request, FileServices& files,
         return Failed(out);
     }
     if (!report.searched && StartsAs525(files, file, report.size)) {
-        // Its 120000-byte frames are not 144000-byte ones: cut into those, they would be
-        // false frames with false breaks.
         report.system525 = true;
         report.ntscFrames = report.size / dv::NtscFrameSize;
         report.bytesOutside = report.size;
@@ -240,7 +236,7 @@ ExamineOutcome Examine(const ExamineRequest& request, FileServices& files,
         DamageTally damage;
         const FrameRowSink withDamage = [&](const FrameRow& row) {
             FrameRow assessed = row;
-            assessed.damage = damage.Add(row.place, row.facts, row.bytes);
+            assessed.damage = damage.Add(row.place, row.facts, row.bytes, row.passesTest);
             if (rows) {
                 rows(assessed);
             }

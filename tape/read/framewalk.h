@@ -46,8 +46,10 @@ public:
 
 private:
     // Makes the buffer hold the file from `position` on for at least `count` bytes, or to its
-    // end; the bytes from `position` on, or nullptr when a read failed.
-    const std::uint8_t* Hold(std::int64_t position, std::int64_t count, std::int64_t& held);
+    // end; the bytes from `position` on, or nullptr when a read failed. A read fills the
+    // buffer, or with `fill` false reads no more than `count` asks for.
+    const std::uint8_t* Hold(std::int64_t position, std::int64_t count, std::int64_t& held,
+                             bool fill = true);
 
     FileServices& files_;
     FileHandle file_;
@@ -71,4 +73,5 @@ private:
     std::int64_t start_ = 0;         // the file position of buffer_[0]
     std::int64_t end_ = 0;           // the file position just past what buffer_ holds
     std::int64_t filePosition_ = -1; // where the next read starts, -1 if not known
+    bool likelyLast_ = false; // Searched: the last frame lay where the frame test looks first
 };

@@ -93,21 +93,22 @@ void WriteDamageText(ReportSink& out, const DamageSummary& s) {
 
 const char* DamageCsvHeader() {
     return ",video_blocks_concealed,video_blocks_error,audio_blocks_error,audio_blocks_suspect,"
-           "subcode_disagreements,even_sequence_damaged_blocks,odd_sequence_damaged_blocks";
+           "subcode_disagreements,even_sequence_damaged_blocks,odd_sequence_damaged_blocks,"
+           "damaged_packs";
 }
 
 void WriteDamageCsv(ReportSink& out, const dv::FrameDamage& d) {
-    out.Printf(",%d,%d,%d,%d,%d,%d,%d", d.videoBlocksConcealed, d.VideoBlocksError(),
+    out.Printf(",%d,%d,%d,%d,%d,%d,%d,%d", d.videoBlocksConcealed, d.VideoBlocksError(),
                d.audioBlocksError, d.audioBlocksSuspect, d.subcodeDisagreements,
-               d.evenSequenceDamagedBlocks, d.oddSequenceDamagedBlocks);
+               d.evenSequenceDamagedBlocks, d.oddSequenceDamagedBlocks, d.damagedPacks);
 }
 
 void WriteDamageJson(ReportSink& out, const dv::FrameDamage& d) {
     out.Printf(",\"video_blocks_concealed\":%d,\"video_blocks_error\":%d,"
                "\"audio_blocks_error\":%d,\"audio_blocks_suspect\":%d,"
                "\"subcode_disagreements\":%d,\"even_sequence_damaged_blocks\":%d,"
-               "\"odd_sequence_damaged_blocks\":%d",
+               "\"odd_sequence_damaged_blocks\":%d,\"damaged_packs\":%d",
                d.videoBlocksConcealed, d.VideoBlocksError(), d.audioBlocksError,
                d.audioBlocksSuspect, d.subcodeDisagreements, d.evenSequenceDamagedBlocks,
-               d.oddSequenceDamagedBlocks);
+               d.oddSequenceDamagedBlocks, d.damagedPacks);
 }

@@ -3,6 +3,7 @@
 #include "run/filenames.h"
 #include "tape/read/framewalk.h"
 #include "tape/read/openinput.h"
+#include "tape/read/rawsystem.h"
 #include "tape/split/splitparts.h"
 
 #include <chrono>
@@ -33,12 +34,18 @@ SplitResult SplitFile(const SplitRequest& request, FileServices& files, SplitBuf
         return r;
     }
     const std::int64_t size = FileSize(files, file);
+    const bool searched = !IsRawDvName(input);
+    if (!searched && StartsAs525(files, file, size)) {
+        files.Close(file);
+        r.system525 = true;
+        r.message = Refused525;
+        return r;
+    }
     const auto start = std::chrono::steady_clock::now();
     PartWriter parts(options, files, r, buffers.join.get());
     CutFinder cuts(options.at, options.gapSeconds);
     HeldFrame held;
     bool ok = true;
-    const bool searched = !IsRawDvName(input);
     FrameWalk walk(files, file, size,
                    searched ? FrameWalk::Mode::Searched : FrameWalk::Mode::InStep);
     const FrameWalk::End end = walk.Run([&](const WalkStep& step) {

@@ -53,6 +53,7 @@ struct SplitResult : TapeOutcome {
     std::int64_t bytes = 0;        // of the input read
     std::int64_t skippedBytes = 0; // of the input in no part
     double seconds = 0;
+    bool system525 = false; // a raw input of 525/60 DV, refused as fix refuses it
     std::vector<SplitPart> parts;
 };
 

@@ -1,6 +1,7 @@
 #include "tape/verify/verifymetadata.h"
 
 #include "engine/dvlayout.h"
+#include "engine/framefacts.h"
 #include "engine/packlayout.h"
 #include "engine/timecode.h"
 
@@ -257,7 +258,15 @@ AspectChoice WrittenMetadata::Aspect() const {
     if (!modeSeen_ || modeFault_.frame >= 0) {
         return AspectChoice::Unchanged;
     }
-    return mode_ == dv::DisplayMode16x9 ? AspectChoice::Wide16x9 : AspectChoice::Normal4x3;
+    // Read as info reads it: a result left in another encoder's 16:9 (mode 7) is 16:9.
+    switch (dv::AspectOfDisplayMode(mode_)) {
+    case dv::Aspect::Wide16x9:
+        return AspectChoice::Wide16x9;
+    case dv::Aspect::Normal4x3:
+        return AspectChoice::Normal4x3;
+    default:
+        return AspectChoice::Unchanged;
+    }
 }
 
 std::string WrittenMetadata::FirstTimecode() const {

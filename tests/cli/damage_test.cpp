@@ -71,15 +71,15 @@ TEST_F(DamageTest, InfoCountsTheDamagedBlocksAndJoinsNearSpans) {
     std::getline(lines, header);
     EXPECT_NE(header.find(",frame_test,video_blocks_concealed,video_blocks_error,"
                           "audio_blocks_error,audio_blocks_suspect,subcode_disagreements,"
-                          "even_sequence_damaged_blocks,odd_sequence_damaged_blocks"),
+                          "even_sequence_damaged_blocks,odd_sequence_damaged_blocks,damaged_packs"),
               std::string::npos)
         << header;
     const std::map<int, std::string> damagedRows = {
-        {2, ",2,2,0,0,0,0,2"}, {4, ",0,0,1,0,0,1,0"}, {31, ",0,0,0,0,1,1,0"}};
+        {2, ",2,2,0,0,0,0,2,0"}, {4, ",0,0,1,0,0,1,0,0"}, {31, ",0,0,0,0,1,1,0,0"}};
     int frame = 0;
     for (std::string row; std::getline(lines, row); ++frame) {
         const auto found = damagedRows.find(frame);
-        const std::string expected = found == damagedRows.end() ? ",0,0,0,0,0,0,0" : found->second;
+        const std::string expected = found == damagedRows.end() ? ",0,0,0,0,0,0,0,0" : found->second;
         EXPECT_EQ(row.substr(row.size() - expected.size()), expected) << row;
     }
     EXPECT_EQ(frame, Frames);
@@ -90,6 +90,7 @@ TEST_F(DamageTest, InfoCountsTheDamagedBlocksAndJoinsNearSpans) {
     EXPECT_EQ(row["audio_blocks_error"], 1) << row;
     EXPECT_EQ(row["even_sequence_damaged_blocks"], 1) << row;
     EXPECT_EQ(row["video_blocks_concealed"], 0) << row;
+    EXPECT_EQ(row["damaged_packs"], 0) << row;
 }
 
 } // namespace

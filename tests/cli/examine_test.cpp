@@ -300,8 +300,9 @@ TEST_F(ExamineTest, CraftedFileBreaksAspectRangesDamageAndDates) {
     // The test builder's filler bytes read as video blocks of every STA, the same in each frame.
     const std::string damageColumns =
         ",video_blocks_concealed,video_blocks_error,audio_blocks_error,audio_blocks_suspect,"
-        "subcode_disagreements,even_sequence_damaged_blocks,odd_sequence_damaged_blocks";
-    const std::string builderDamage = ",1512,189,0,0,0,756,756";
+        "subcode_disagreements,even_sequence_damaged_blocks,odd_sequence_damaged_blocks,"
+        "damaged_packs";
+    const std::string builderDamage = ",1512,189,0,0,0,756,756,0";
     EXPECT_EQ(rows.out, "file,frame,offset,timecode,aspect,display_mode,recording_date,"
                         "recording_time,frame_test" +
                             damageColumns + "\n\"" + path + "\",0," + std::to_string(c.frameAt[0]) +

@@ -51,7 +51,7 @@ TEST(FrameFacts, ReadsBackWhatTheFixWrites) {
 TEST(FrameFacts, DisplayModesAsFfmpegAndMediaInfoReadThem) {
     const dv::Aspect expected[8] = {
         dv::Aspect::Normal4x3, dv::Aspect::Wide16x9, dv::Aspect::Wide16x9, dv::Aspect::Other,
-        dv::Aspect::Normal4x3, dv::Aspect::Other,    dv::Aspect::Other,    dv::Aspect::Other};
+        dv::Aspect::Normal4x3, dv::Aspect::Other,    dv::Aspect::Other,    dv::Aspect::Wide16x9};
     for (std::uint8_t mode = 0; mode < 8; ++mode) {
         // The bits above the display mode are ffmpeg's reserved ones.
         const Bytes frame = testdv::MakeFrame(0x11, static_cast<std::uint8_t>(0xC8 | mode));
