@@ -151,12 +151,13 @@ TEST_F(CommandLineTest, FailuresNameTheSystemsReason) {
     }
     std::filesystem::create_directory(PathOf(Path("taken_out.dv")));
     std::filesystem::create_directory(PathOf(Path("m.dv")));
-    std::filesystem::create_directory(PathOf(Path("clip_001_1970-01-01_000000.dv")));
+    // split's first part of the clip: ffmpeg dates it year 70 when not told, which is 2070.
+    std::filesystem::create_directory(PathOf(Path("clip_001_2070-01-01_000000.dv")));
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"merge", "--force", "-o", "m.dv", "clip.dv", "clip.dv"},
          "refused: m.dv is a folder, which cannot be replaced by a file"},
         {{"split", "--force", "clip.dv"},
-         "refused: clip_001_1970-01-01_000000.dv is a folder, which cannot be replaced by a file"},
+         "refused: clip_001_2070-01-01_000000.dv is a folder, which cannot be replaced by a file"},
         {{"fix", "--force", "-o", "taken_out.dv", "clip.dv"},
          "cannot create taken_out.dv: Is a directory"},
     };
@@ -166,7 +167,7 @@ TEST_F(CommandLineTest, FailuresNameTheSystemsReason) {
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
     }
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"clip.dv", "clip_001_1970-01-01_000000.dv",
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"clip.dv", "clip_001_2070-01-01_000000.dv",
                                                    "m.dv", "taken_out.dv"}));
 }
 
