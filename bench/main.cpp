@@ -8,7 +8,8 @@
 // prints one table of medians and removes its folder. --smoke: tiny inputs, one run each.
 // --examine TEXT: only the reeltune-cli info and verify rows whose name holds TEXT ("" is not
 // taken; "info", "verify", "AVI", "damaged", "," for all of them). --merge: only the merge rows.
-// --peer PROGRAM: the peer's analysis (`PROGRAM FILE -x OUT.xml`) held against `info --frames` on the damaged stream.
+// --peer PROGRAM: the peer, run beside us: its analysis (`PROGRAM FILE -x OUT.xml`) against
+// `info --frames` on the damaged stream, its merge (`PROGRAM P1 P2 [P3] -m OUT`) against ours.
 
 #include "bench/benchdata.h"
 #include "bench/cases.h"

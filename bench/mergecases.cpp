@@ -136,10 +136,10 @@ void MeasureMergeCases(const BenchSettings& s, const BenchData& full, std::vecto
     const std::string copy = s.folder + "/merge-copy.dv";
     struct stat info {};
     const std::int64_t bytes = ::stat(full.raw.c_str(), &info) == 0 ? info.st_size : 0;
-    const bool peer = ::access(REELTUNE_PEER_PATH, X_OK) == 0;
+    const bool peer = !s.peer.empty() && ::access(s.peer.c_str(), X_OK) == 0;
     for (const int count : {3, 2}) {
         std::vector<std::string> merge = {REELTUNE_CLI_PATH, "merge", "-q", "-o", out};
-        std::vector<std::string> peerMerge = {REELTUNE_PEER_PATH};
+        std::vector<std::string> peerMerge = {s.peer};
         for (int p = 0; p < count; ++p) {
             merge.push_back(passes[static_cast<std::size_t>(p)]);
             peerMerge.push_back(passes[static_cast<std::size_t>(p)]);
