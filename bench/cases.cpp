@@ -248,6 +248,10 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
         rows.push_back(MeasureCase(settings, c, full, small, references));
         std::fprintf(stderr, "measured: %s\n", c.name);
     }
+    if (settings.fixOnly) {
+        rows.insert(rows.end(), references.begin(), references.end());
+        return rows;
+    }
     MeasureTools(settings, full, rows.front().seconds, rows);
     rows.push_back(MeasureFlushedCopy(settings, full));
     MeasureExamineCases(settings, full, rows);

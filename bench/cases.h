@@ -28,6 +28,7 @@ struct BenchSettings {
     std::string windowProgram; // empty: no window case
     std::string examineOnly;   // non-empty: only the info and verify rows, whose name holds it
     bool mergeOnly = false;    // only the merge rows
+    bool fixOnly = false;      // only the runs' rows (copy, in place, restore), no tools
     std::string peer; // --peer: the peer's analysis program, timed beside info; empty: none
 };
 

@@ -1,13 +1,14 @@
 // reeltune_bench: how fast a run goes against the plain loops, cp and ffmpeg on this machine.
 //
 //   reeltune_bench [--size MiB] [--runs N] [--dir folder] [--no-xvfb] [--smoke] [--examine TEXT]
-//                  [--merge] [--peer PROGRAM]
+//                  [--merge] [--fix] [--peer PROGRAM]
 //
 // Makes its inputs (about --size MiB each, default 1024) in a temporary folder under --dir
 // (default $TMPDIR or /tmp), times every case at least --runs times with a warm page cache,
 // prints one table of medians and removes its folder. --smoke: tiny inputs, one run each.
 // --examine TEXT: only the reeltune-cli info and verify rows whose name holds TEXT ("" is not
 // taken; "info", "verify", "AVI", "damaged", "," for all of them). --merge: only the merge rows.
+// --fix: only the runs' rows (copy, in place, restore) and their loops.
 // --peer PROGRAM: the peer, run beside us: its analysis (`PROGRAM FILE -x OUT.xml`) against
 // `info --frames` on the damaged stream, its merge (`PROGRAM P1 P2 [P3] -m OUT`) against ours.
 
@@ -48,6 +49,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.settings.examineOnly = argv[++i];
         } else if (arg == "--merge") {
             o.settings.mergeOnly = true;
+        } else if (arg == "--fix") {
+            o.settings.fixOnly = true;
         } else if (arg == "--peer" && hasValue) {
             o.settings.peer = argv[++i];
         } else if (arg == "--no-xvfb") {
