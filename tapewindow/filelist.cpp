@@ -153,9 +153,22 @@ std::string CellText(const FileRow& row, Column column, Language language) {
     }
 }
 
+namespace {
+
+// One spelling of a path: a file dropped on its own and found again inside its dropped folder
+// arrives once with the system's separators and once with the ones typed.
+std::string SameFileKey(const std::string& path) {
+    const auto normal =
+        std::filesystem::u8path(path).lexically_normal().make_preferred().u8string();
+    return {normal.begin(), normal.end()};
+}
+
+} // namespace
+
 bool FileList::Listed(const std::string& path) const {
+    const std::string key = SameFileKey(path);
     return std::any_of(rows_.begin(), rows_.end(),
-                       [&](const FileRow& row) { return row.path == path; });
+                       [&](const FileRow& row) { return row.sameFileKey == key; });
 }
 
 void FileList::AddOne(const std::string& path, std::vector<std::size_t>& added) {
@@ -165,6 +178,7 @@ void FileList::AddOne(const std::string& path, std::vector<std::size_t>& added) 
     FileRow row;
     row.id = nextId_++;
     row.path = path;
+    row.sameFileKey = SameFileKey(path);
     row.kind = KindOfName(path);
     rows_.push_back(std::move(row));
     added.push_back(rows_.size() - 1);

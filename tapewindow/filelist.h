@@ -32,6 +32,7 @@ struct TakeRow {
 struct FileRow {
     int id = 0; // the row's own, kept while rows before it come and go
     std::string path;
+    std::string sameFileKey; // the path as one spelling, so a file is listed once
     FileKind kind = FileKind::Searched;
     FileStatus status = FileStatus::Waiting;
     int percent = 0;

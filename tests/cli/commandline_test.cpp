@@ -23,6 +23,14 @@ namespace {
 
 class CommandLineTest : public CliTest {};
 
+// A name as the program prints it: with the system's own separator.
+std::string Printed(std::string name) {
+#ifdef _WIN32
+    std::replace(name.begin(), name.end(), '/', '\\');
+#endif
+    return name;
+}
+
 // "a.dv" and "б.dv" (Cyrillic be), one a line, as each tool writes them.
 template <std::size_t N> std::string Text(const char (&bytes)[N]) {
     return std::string(bytes, N - 1); // NULs and all
@@ -96,8 +104,8 @@ TEST_F(CommandLineTest, BatchRunTwiceOverItsOwnOutputsSkipsThem) {
     again.erase(again.begin() + 1); // not quiet: every file's line
     const CliRun second = Cli(again);
     EXPECT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_NE(second.err.find("tape/A_out.DV -> tape/A_out.DV: 0 frames, skipped: the output "
-                              "of tape/A.DV, not an input"),
+    EXPECT_NE(second.err.find(Printed("tape/A_out.DV -> tape/A_out.DV: 0 frames, skipped: the "
+                                      "output of tape/A.DV, not an input")),
               std::string::npos)
         << second.err;
     EXPECT_NE(second.err.find("4 files: 0 completed, 0 failed, 4 skipped, 0 cancelled; 0 frames"),
