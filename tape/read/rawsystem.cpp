@@ -3,8 +3,17 @@
 #include "engine/dvlayout.h"
 #include "engine/framerecognition.h"
 
+#include <vector>
+
 bool StartsAs525(FileServices& files, FileHandle file, std::int64_t size) {
-    std::uint8_t block[dv::BlockSize];
-    return size >= dv::BlockSize && files.Seek(file, 0, SeekOrigin::Start) == 0 &&
-           files.Read(file, block, dv::BlockSize) == dv::BlockSize && dv::IsNtscHeaderBlock(block);
+    if (size < dv::BlockSize || files.Seek(file, 0, SeekOrigin::Start) != 0) {
+        return false;
+    }
+    std::vector<std::uint8_t> start(dv::FrameSize); // once a file, before its frames are read
+    const std::int64_t length = files.Read(file, start.data(), dv::FrameSize);
+    // A whole 625/50 frame is one, whatever its DSF bit says, as fix reads it.
+    if (length == dv::FrameSize && dv::IsFrameStart(start.data())) {
+        return false;
+    }
+    return length >= dv::BlockSize && dv::IsNtscHeaderBlock(start.data());
 }
