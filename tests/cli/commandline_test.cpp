@@ -159,13 +159,19 @@ TEST_F(CommandLineTest, FailuresNameTheSystemsReason) {
     }
     std::filesystem::create_directory(PathOf(Path("taken_out.dv")));
     std::filesystem::create_directory(PathOf(Path("m.dv")));
-    // split's first part of the clip: ffmpeg dates it year 70 when not told, which is 2070.
-    std::filesystem::create_directory(PathOf(Path("clip_001_2070-01-01_000000.dv")));
+    // split's first part of the clip: ffmpeg dates it year 70 when not told, which is 2070;
+    // the clip built for Windows carries no date.
+#ifdef _WIN32
+    const std::string firstPart = "clip_001_unknown_unknown.dv";
+#else
+    const std::string firstPart = "clip_001_2070-01-01_000000.dv";
+#endif
+    std::filesystem::create_directory(PathOf(Path(firstPart)));
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"merge", "--force", "-o", "m.dv", "clip.dv", "clip.dv"},
          "refused: m.dv is a folder, which cannot be replaced by a file"},
         {{"split", "--force", "clip.dv"},
-         "refused: clip_001_2070-01-01_000000.dv is a folder, which cannot be replaced by a file"},
+         "refused: " + firstPart + " is a folder, which cannot be replaced by a file"},
         {{"fix", "--force", "-o", "taken_out.dv", "clip.dv"},
          "cannot create taken_out.dv: Is a directory"},
     };
@@ -175,8 +181,9 @@ TEST_F(CommandLineTest, FailuresNameTheSystemsReason) {
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
     }
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"clip.dv", "clip_001_2070-01-01_000000.dv",
-                                                   "m.dv", "taken_out.dv"}));
+    std::vector<std::string> expected = {"clip.dv", firstPart, "m.dv", "taken_out.dv"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(), expected);
 }
 
 #ifndef _WIN32
