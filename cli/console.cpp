@@ -132,8 +132,10 @@ bool WriteOut(std::FILE* stream, std::string_view text) {
     }
     errno = 0;
     // An error flag left by a write elsewhere (a printf of a report) counts as this one's.
-    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
-                         std::fflush(stream) == 0 && std::ferror(stream) == 0;
+    // An empty text has no bytes to hand fwrite (its pointer may be null).
+    const bool written =
+        (text.empty() || std::fwrite(text.data(), 1, text.size(), stream) == text.size()) &&
+        std::fflush(stream) == 0 && std::ferror(stream) == 0;
     if (!written) {
         if (errno == EPIPE || ReaderGone(stream)
 #ifdef _WIN32
