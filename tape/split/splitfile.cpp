@@ -6,6 +6,7 @@
 #include "tape/read/rawsystem.h"
 #include "tape/split/splitparts.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -30,7 +31,10 @@ SplitResult SplitFile(const SplitRequest& request, FileServices& files, SplitBuf
     std::string problem;
     const FileHandle file = OpenInput(files, input, problem);
     if (file == InvalidFile) {
+        const int error = errno;
         r.message = problem;
+        r.failedFile = input;
+        r.systemError = files.FileExists(input) ? error : ENOENT;
         return r;
     }
     const std::int64_t size = FileSize(files, file);
@@ -92,6 +96,8 @@ SplitResult SplitFile(const SplitRequest& request, FileServices& files, SplitBuf
     files.Close(file);
     if (end == FrameWalk::End::ReadFailed) {
         r.message = "cannot read " + input;
+        r.failedFile = input;
+        r.systemError = errno;
         ok = false;
     } else if (ok && !stopped && r.frames == 0) {
         r.message = "no whole DV frame in " + input;

@@ -54,6 +54,7 @@ struct SplitResult : TapeOutcome {
     std::int64_t skippedBytes = 0; // of the input in no part
     double seconds = 0;
     bool system525 = false; // a raw input of 525/60 DV, refused as fix refuses it
+    bool refused = false;   // a part's name is taken (failedFile): nothing failed, nothing written
     std::vector<SplitPart> parts;
 };
 

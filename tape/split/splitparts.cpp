@@ -4,6 +4,8 @@
 #include "run/filekind.h"
 #include "run/temporaryname.h"
 
+#include <cerrno>
+
 using dv::FrameSize;
 
 namespace {
@@ -18,10 +20,15 @@ PartWriter::PartWriter(const SplitSettings& options, FileServices& files, SplitR
                        std::uint8_t* joinBuffer)
     : options_(options), files_(files), result_(result), joinBuffer_(joinBuffer) {}
 
-bool PartWriter::Fail(const std::string& message) {
+bool PartWriter::Fail(const std::string& message, const std::string& file) {
     // The system's reason after what failed ("No space left on device"); none for a refusal.
-    const std::string reason = message.rfind("refused: ", 0) == 0 ? "" : files_.LastFailure();
+    const int error = errno;
+    const bool refused = message.rfind("refused: ", 0) == 0;
+    const std::string reason = refused ? "" : files_.LastFailure();
     result_.message = reason.empty() ? message : message + ": " + reason;
+    result_.failedFile = file;
+    result_.systemError = refused ? 0 : error;
+    result_.refused = refused;
     return false;
 }
 
@@ -46,7 +53,7 @@ bool PartWriter::Place(const std::uint8_t* frame, const SplitFrame& facts, std::
     broken_ = 0;
     if (current_.file != InvalidFile &&
         files_.Write(current_.file, frame, FrameSize) != FrameSize) {
-        return Fail("cannot write " + current_.temporary);
+        return Fail("cannot write " + current_.temporary, current_.temporary);
     }
     unflushed_ += FrameSize;
     if (current_.file != InvalidFile && unflushed_ >= FlushStartBytes) {
@@ -93,20 +100,22 @@ bool PartWriter::Start(const SplitFrame& facts, std::int64_t offset, unsigned re
     }
     if (files_.NameTaken(part.output)) {
         if (files_.SameFile(part.output, result_.input)) {
-            return Fail("refused: the part " + part.output + " is the input");
+            return Fail("refused: the part " + part.output + " is the input", part.output);
         }
         if (!options_.force) {
-            return Fail("refused: " + part.output + " exists (--force replaces it)");
+            return Fail("refused: " + part.output + " exists (--force replaces it)", part.output);
         }
         // Found now, before the part is written, not at the rename after it.
         if (!files_.FileExists(part.output)) {
             return Fail("refused: " + part.output + " is " + NotAFileKind(part.output) +
-                        ", which cannot be replaced by a file");
+                            ", which cannot be replaced by a file",
+                        part.output);
         }
     }
     current_.file = CreateTemporary(files_, part.output, current_.temporary);
     if (current_.file == InvalidFile) {
-        return Fail("cannot create " + TemporaryName(part.output, 0));
+        return Fail("cannot create " + TemporaryName(part.output, 0),
+                    TemporaryName(part.output, 0));
     }
     return true;
 }
@@ -116,14 +125,14 @@ bool PartWriter::JoinIntoPrevious() {
     const SplitPart shortPart = PartOf(current_);
     if (current_.file != InvalidFile) {
         if (files_.Seek(current_.file, 0, SeekOrigin::Start) != 0) {
-            return Fail("cannot read back " + current_.temporary);
+            return Fail("cannot read back " + current_.temporary, current_.temporary);
         }
         for (std::int64_t i = 0; i < shortPart.frames; ++i) {
             if (files_.Read(current_.file, joinBuffer_, FrameSize) != FrameSize) {
-                return Fail("cannot read back " + current_.temporary);
+                return Fail("cannot read back " + current_.temporary, current_.temporary);
             }
             if (files_.Write(previous_.file, joinBuffer_, FrameSize) != FrameSize) {
-                return Fail("cannot write " + previous_.temporary);
+                return Fail("cannot write " + previous_.temporary, previous_.temporary);
             }
         }
     }
@@ -149,14 +158,14 @@ bool PartWriter::Complete(Slot& slot) {
         const bool closed = files_.Close(slot.file);
         slot.file = InvalidFile;
         if (!flushed || !closed) {
-            return Fail("cannot write " + slot.temporary);
+            return Fail("cannot write " + slot.temporary, slot.temporary);
         }
         if (options_.force && files_.FileExists(output) &&
             !files_.SameFile(output, result_.input)) {
             files_.DeleteFile(output);
         }
         if (!files_.RenameNoReplace(slot.temporary, output) || !files_.FlushFolderOf(output)) {
-            return Fail("cannot rename " + slot.temporary + " to " + output);
+            return Fail("cannot rename " + slot.temporary + " to " + output, output);
         }
         PartOf(slot).written = true;
     }

@@ -38,7 +38,8 @@ private:
     bool JoinIntoPrevious();
     bool Complete(Slot& slot);
     void Drop(Slot& slot);
-    bool Fail(const std::string& message);
+    // `file` is the one whose call failed or that is refused.
+    bool Fail(const std::string& message, const std::string& file);
     SplitPart& PartOf(const Slot& slot) {
         return result_.parts[static_cast<std::size_t>(slot.index)];
     }
