@@ -137,6 +137,9 @@ private:
             size_ += pass->size;
             passes_.push_back(std::move(pass));
         }
+        if (options_.dryRun) {
+            return {};
+        }
         if (report_ != nullptr) {
             const std::string problem = report_->Open();
             if (!problem.empty()) {
@@ -153,7 +156,7 @@ private:
 
     std::string Stopped() {
         r_.result = MergeResult::Result::Cancelled;
-        return "stopped; " + temporary_ + " was deleted";
+        return temporary_.empty() ? "stopped" : "stopped; " + temporary_ + " was deleted";
     }
 
     // Step 1: every pass read once, side by side.
@@ -274,7 +277,7 @@ private:
                         {r_.summary.frames * dv::FrameSize, outputSize, r_.summary.frames});
                 }
             });
-        r_.bytes = writer.written() * dv::FrameSize;
+        r_.bytes = options_.dryRun ? 0 : writer.written() * dv::FrameSize;
         for (std::size_t p = 0; p < written.size(); ++p) {
             PassSummary& pass = r_.summary.passes[p];
             if (written[p].readFailed && !pass.readFailed) {
@@ -301,6 +304,9 @@ private:
     }
 
     std::string Finish() {
+        if (options_.dryRun) {
+            return {};
+        }
         errno = 0;
         if (!files_.Flush(output_)) {
             return "cannot write " + temporary_ + SystemReason() + "; it was deleted";

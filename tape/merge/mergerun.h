@@ -13,6 +13,9 @@ struct MergeRequest {
     std::string output;
     std::string report; // .csv or .json; none when empty
     bool force = false; // replace an existing output (never a pass)
+    // The plan only: the passes read, lined up and every frame's copies chosen as the write
+    // chooses them, the summary and the re-capture list told; no output, no report.
+    bool dryRun = false;
 };
 
 struct PassSummary {

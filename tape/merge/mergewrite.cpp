@@ -163,7 +163,9 @@ MergeWriter::End MergeWriter::Write(std::int64_t places, const std::atomic<bool>
             chosen = ChooseBlocks(copies, out);
         }
         errno = 0;
-        if (files_.Write(output_, chosen.bytes, dv::FrameSize) != dv::FrameSize) {
+        // A dry run (no output) chooses every frame as the write would, and writes none.
+        if (output_ != InvalidFile &&
+            files_.Write(output_, chosen.bytes, dv::FrameSize) != dv::FrameSize) {
             if (errno == 0) {
                 errno = ENOSPC; // a short write: the disk or a size limit stopped it
             }
@@ -171,7 +173,7 @@ MergeWriter::End MergeWriter::Write(std::int64_t places, const std::atomic<bool>
         }
         ++written_;
         placed(copies, chosen);
-        if (written_ % FlushEvery == 0) {
+        if (output_ != InvalidFile && written_ % FlushEvery == 0) {
             files_.StartFlush(output_);
         }
     }
