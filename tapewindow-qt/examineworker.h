@@ -1,34 +1,47 @@
 #pragma once
 
+#include "tape/split/splitfile.h"
 #include "tapewindow/filelist.h"
+#include "tapewindow/jobresult.h"
+#include "tapewindow/reportjob.h"
+#include "tapewindow/splitjob.h"
 
 #include <QObject>
 
 #include <atomic>
 #include <memory>
 
-// The window's worker: it lives on its own thread and examines one file at a time through
-// the tape library, posting its progress and its result back as queued signals.
+Q_DECLARE_METATYPE(tapewindow::JobResult)
+Q_DECLARE_METATYPE(tapewindow::ReportJobRequest)
+Q_DECLARE_METATYPE(SplitRequest)
+
+// The window's worker: it lives on its own thread and runs one job at a time through the
+// toolkit-free jobs of tapewindow/, posting its progress and its typed result back as queued
+// signals.
 class ExamineWorker : public QObject {
     Q_OBJECT
 public:
     explicit ExamineWorker(const std::atomic<bool>* stop) : stop_(stop) {}
 
+    // The types the signals carry across the threads, registered once.
+    static void RegisterTypes();
+
 public slots:
     void examine(int id, const QString& path);
-    // Writes the report page of the file, as info --report FILE.html writes it.
-    void report(int id, const QString& input, const QString& page);
-
-    // Splits the file into its takes in `folder`, as reeltune-cli split --output-dir does.
-    void split(int id, const QString& input, const QString& folder);
+    // Writes the report of the file, as info writes it in that format.
+    void report(int id, const tapewindow::ReportJobRequest& request);
+    // Splits the file into its takes (or plans them, dry), as reeltune-cli split does.
+    void split(int id, const SplitRequest& request);
 
 signals:
     void progress(int id, int percent);
     void examined(int id, std::shared_ptr<tapewindow::FileRow> row);
-    // `failure` is empty when the page was written, else what failed and the system's reason.
-    void reported(int id, const QString& failure);
-    void splitDone(int id, const QString& failure);
+    void reported(int id, const tapewindow::JobResult& result);
+    void splitDone(int id, std::shared_ptr<tapewindow::SplitJobResult> result);
 
 private:
+    TapeContext ContextFor(int id);
+
     const std::atomic<bool>* stop_;
+    int shown_ = -1;
 };

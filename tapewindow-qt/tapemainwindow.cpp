@@ -81,7 +81,7 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
     connect(add_, &QPushButton::clicked, this, &TapeMainWindow::chooseFiles);
     connect(report_, &QPushButton::clicked, this, &TapeMainWindow::saveReport);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &TapeMainWindow::showSelected);
-    qRegisterMetaType<std::shared_ptr<tapewindow::FileRow>>();
+    ExamineWorker::RegisterTypes();
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     connect(this, &TapeMainWindow::examine, worker_, &ExamineWorker::examine, Qt::QueuedConnection);
@@ -89,24 +89,7 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
             Qt::QueuedConnection);
     connect(worker_, &ExamineWorker::examined, this, &TapeMainWindow::onExamined,
             Qt::QueuedConnection);
-    connect(this, &TapeMainWindow::writeReport, worker_, &ExamineWorker::report,
-            Qt::QueuedConnection);
-    connect(
-        worker_, &ExamineWorker::reported, this,
-        [this](int, const QString& failure) {
-            workEnded(failure);
-            emit reportFinished(failure);
-        },
-        Qt::QueuedConnection);
-    connect(this, &TapeMainWindow::writeTakes, worker_, &ExamineWorker::split,
-            Qt::QueuedConnection);
-    connect(
-        worker_, &ExamineWorker::splitDone, this,
-        [this](int, const QString& failure) {
-            workEnded(failure);
-            emit splitFinished(failure);
-        },
-        Qt::QueuedConnection);
+    connectJobs();
     connect(split_, &QPushButton::clicked, this, &TapeMainWindow::splitIntoTakes);
     askSplitFolder_ = [this] { return QFileDialog::getExistingDirectory(this, text(Text::Split)); };
     askReportName_ = [this] {
@@ -210,6 +193,33 @@ void TapeMainWindow::updateActions() {
     split_->setEnabled(examined);
 }
 
+void TapeMainWindow::connectJobs() {
+    connect(this, &TapeMainWindow::writeReport, worker_, &ExamineWorker::report,
+            Qt::QueuedConnection);
+    connect(
+        worker_, &ExamineWorker::reported, this,
+        [this](int, const tapewindow::JobResult& result) {
+            const QString failure = failureText(result);
+            workEnded(failure);
+            emit reportFinished(failure);
+        },
+        Qt::QueuedConnection);
+    connect(this, &TapeMainWindow::writeTakes, worker_, &ExamineWorker::split,
+            Qt::QueuedConnection);
+    connect(
+        worker_, &ExamineWorker::splitDone, this,
+        [this](int, const std::shared_ptr<tapewindow::SplitJobResult>& result) {
+            const QString failure = failureText(result->job);
+            workEnded(failure);
+            emit splitFinished(failure);
+        },
+        Qt::QueuedConnection);
+}
+
+QString TapeMainWindow::failureText(const tapewindow::JobResult& result) const {
+    return QString::fromStdString(tapewindow::FailureText(result, language_));
+}
+
 void TapeMainWindow::workEnded(const QString& failure) {
     busyId_ = 0;
     if (!failure.isEmpty() && isVisible() && !stop_) {
@@ -229,7 +239,10 @@ void TapeMainWindow::splitIntoTakes() {
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
     busyId_ = row.id;
-    emit writeTakes(row.id, QString::fromStdString(row.path), folder);
+    SplitRequest request;
+    request.input = row.path;
+    request.settings.outputDir = folder.toStdString();
+    emit writeTakes(row.id, request);
 }
 
 void TapeMainWindow::saveReport() {
@@ -246,7 +259,7 @@ void TapeMainWindow::saveReport() {
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
     busyId_ = row.id;
-    emit writeReport(row.id, QString::fromStdString(row.path), page);
+    emit writeReport(row.id, {row.path, page.toStdString(), tapewindow::ReportFormat::Html});
 }
 
 void TapeMainWindow::showSelected() {

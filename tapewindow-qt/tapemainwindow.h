@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tape/split/splitfile.h"
 #include "tapewindow/filelist.h"
+#include "tapewindow/jobresult.h"
+#include "tapewindow/reportjob.h"
 #include "tapewindow/texts.h"
 
 #include <QThread>
@@ -38,9 +41,9 @@ public:
 
 signals:
     void examine(int id, const QString& path); // to the worker
-    void writeReport(int id, const QString& input, const QString& page);
+    void writeReport(int id, const tapewindow::ReportJobRequest& request);
     void reportFinished(const QString& failure);
-    void writeTakes(int id, const QString& input, const QString& folder);
+    void writeTakes(int id, const SplitRequest& request);
     void splitFinished(const QString& failure);
     void rowFinished(int id); // a row's examination ended (tests wait on it)
 
@@ -60,6 +63,8 @@ private:
     void chooseFiles();
     void saveReport();
     void splitIntoTakes();
+    void connectJobs();
+    QString failureText(const tapewindow::JobResult& result) const;
     void workEnded(const QString& failure);
     void updateActions();
     QString text(tapewindow::Text t) const;

@@ -57,6 +57,10 @@ enum class Text {
     TipRecorded,
     TipVideo,
     TipAudio,
+    FailureStopped,
+    FailureCannotRead,
+    FailureCannotWrite,
+    FailureRefused,
     Count // not a text: how many there are
 };
 

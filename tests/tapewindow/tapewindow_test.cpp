@@ -1,6 +1,10 @@
+#include "run/systemfileservices.h"
 #include "tapewindow/filelist.h"
+#include "tapewindow/reportjob.h"
+#include "tapewindow/splitjob.h"
 #include "tapewindow/texts.h"
 #include "tapewindow/timelineview.h"
+#include "tests/support/dvbuilder.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +127,50 @@ TEST(TapeWindowTimeline, EveryFrameReachesTheScreenAtAnyZoom) {
     EXPECT_EQ(view.ColumnAt(timeline, 500).rows[RowVideoOdd], Severity::Lost);
     view.Scroll(1 << 30);
     EXPECT_EQ(view.FrameAt(999), Frames - 1);
+}
+
+// Each job's failure is typed from the outcome and told from the table, naming the file.
+TEST(TapeWindowJobs, FailuresAreTypedAndToldWithTheFileAndTheSystemsReason) {
+    TempDir dir;
+    std::vector<std::uint8_t> tape;
+    for (int i = 0; i < 3; ++i) {
+        const auto frame = testdv::MakeFrame();
+        tape.insert(tape.end(), frame.begin(), frame.end());
+    }
+    testdv::WriteFile(dir.file("tape.dv"), tape);
+    SystemFileServices files;
+    const TapeContext context;
+    SplitRequest split{dir.file("tape.dv"), {}};
+    split.settings.outputDir = dir.path();
+    split.settings.dryRun = true;
+    const SplitJobResult plan = RunSplitJob(split, files, context);
+    ASSERT_TRUE(plan.job.Done());
+    ASSERT_EQ(plan.parts.size(), 1u);
+    EXPECT_EQ(FailureText(plan.job, Language::English), "");
+
+    std::ofstream(plan.parts[0].output) << "kept";
+    split.settings.dryRun = false;
+    const SplitJobResult taken = RunSplitJob(split, files, context);
+    EXPECT_EQ(taken.job.failure, JobFailure::Refused);
+    EXPECT_TRUE(taken.parts.empty());
+    EXPECT_EQ(
+        FailureText(taken.job, Language::English).rfind("Refused: " + plan.parts[0].output, 0), 0u);
+
+    const JobResult unwritable = RunReportJob(
+        {dir.file("tape.dv"), dir.file("no folder/page.html"), ReportFormat::Html}, files, context);
+    EXPECT_EQ(unwritable.failure, JobFailure::CannotWrite);
+    EXPECT_EQ(FailureText(unwritable, Language::English),
+              "Cannot write: " + dir.file("no folder/page.html") + " (No such file or directory)");
+
+    std::filesystem::remove(dir.file("tape.dv"));
+    const SplitJobResult removed = RunSplitJob(split, files, context);
+    EXPECT_EQ(removed.job.failure, JobFailure::Removed);
+    EXPECT_EQ(FailureText(removed.job, Language::Russian),
+              "файла больше нет на диске: " + dir.file("tape.dv") + " (No such file or directory)");
+    EXPECT_EQ(RunReportJob({dir.file("tape.dv"), dir.file("page.html"), ReportFormat::Html}, files,
+                           context)
+                  .failure,
+              JobFailure::Removed);
 }
 
 } // namespace
