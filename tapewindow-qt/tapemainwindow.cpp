@@ -92,10 +92,7 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
     connectJobs();
     connect(split_, &QPushButton::clicked, this, &TapeMainWindow::splitIntoTakes);
     askSplitFolder_ = [this] { return QFileDialog::getExistingDirectory(this, text(Text::Split)); };
-    askReportName_ = [this] {
-        return QFileDialog::getSaveFileName(this, text(Text::SaveReport), QString(),
-                                            QStringLiteral("HTML (*.html)"));
-    };
+    askReportName_ = [this] { return reportNameFromDialog(); };
     thread_.start();
     askClose_ = [this] {
         QMessageBox box(QMessageBox::Question, text(Text::Title), text(Text::CloseDuringWork),
@@ -245,21 +242,39 @@ void TapeMainWindow::splitIntoTakes() {
     emit writeTakes(row.id, request);
 }
 
+QString TapeMainWindow::reportNameFromDialog() {
+    // The type chosen in the dialog names the file's extension where the name has none.
+    const QString html = QStringLiteral("HTML (*.html)");
+    const QString json = QStringLiteral("JSON (*.json)");
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    QString chosen = html;
+    QString name = QFileDialog::getSaveFileName(
+        this, text(Text::SaveReport), QString(),
+        html + QStringLiteral(";;") + json + QStringLiteral(";;") + csv, &chosen);
+    if (!name.isEmpty() && !tapewindow::HasReportExtension(name.toStdString())) {
+        name += chosen == json  ? QStringLiteral(".json")
+                : chosen == csv ? QStringLiteral(".csv")
+                                : QStringLiteral(".html");
+    }
+    return name;
+}
+
 void TapeMainWindow::saveReport() {
     const int current = table_->currentRow();
     if (current < 0 || busy()) {
         return;
     }
-    QString page = askReportName_();
-    if (page.isEmpty()) {
+    QString name = askReportName_();
+    if (name.isEmpty()) {
         return;
     }
-    if (!page.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)) {
-        page += QStringLiteral(".html");
+    if (!tapewindow::HasReportExtension(name.toStdString())) {
+        name += QStringLiteral(".html");
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
     busyId_ = row.id;
-    emit writeReport(row.id, {row.path, page.toStdString(), tapewindow::ReportFormat::Html});
+    const std::string output = name.toStdString();
+    emit writeReport(row.id, {row.path, output, tapewindow::ReportFormatOfName(output)});
 }
 
 void TapeMainWindow::showSelected() {

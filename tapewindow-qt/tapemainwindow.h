@@ -34,7 +34,8 @@ public:
     const tapewindow::FileList& files() const { return list_; }
     // Asks whether to stop the work when the window is closed during it; a test presets it.
     void setCloseQuestion(std::function<bool()> ask) { askClose_ = std::move(ask); }
-    // Asks where to save the report page; a test presets the answer (empty: cancelled).
+    // Asks where to save the report, its type by the extension (.html, .json, .csv; none:
+    // .html); a test presets the answer (empty: cancelled).
     void setReportName(std::function<QString()> ask) { askReportName_ = std::move(ask); }
     // Asks the folder for the takes; a test presets the answer (empty: cancelled).
     void setSplitFolder(std::function<QString()> ask) { askSplitFolder_ = std::move(ask); }
@@ -62,6 +63,7 @@ private:
     void removeSelected();
     void chooseFiles();
     void saveReport();
+    QString reportNameFromDialog();
     void splitIntoTakes();
     void connectJobs();
     QString failureText(const tapewindow::JobResult& result) const;

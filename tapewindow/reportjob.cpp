@@ -12,21 +12,30 @@
 
 namespace tapewindow {
 
-ReportFormat ReportFormatOfName(const std::string& name) {
+namespace {
+
+bool EndsIn(const std::string& name, const std::string& ext) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto endsIn = [&](const std::string& ext) {
-        return lower.size() > ext.size() &&
-               lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0;
-    };
-    if (endsIn(".json")) {
+    return lower.size() > ext.size() &&
+           lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0;
+}
+
+} // namespace
+
+ReportFormat ReportFormatOfName(const std::string& name) {
+    if (EndsIn(name, ".json")) {
         return ReportFormat::Json;
     }
-    if (endsIn(".csv")) {
+    if (EndsIn(name, ".csv")) {
         return ReportFormat::Csv;
     }
     return ReportFormat::Html;
+}
+
+bool HasReportExtension(const std::string& name) {
+    return EndsIn(name, ExtensionOf(ReportFormatOfName(name)));
 }
 
 const char* ExtensionOf(ReportFormat format) {

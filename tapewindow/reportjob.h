@@ -18,6 +18,8 @@ enum class ReportFormat {
 
 // By the name's extension (any case); HTML for any other.
 ReportFormat ReportFormatOfName(const std::string& name);
+// Whether the name ends in one of the formats' extensions.
+bool HasReportExtension(const std::string& name);
 // The extension a name of the format ends in, with its dot.
 const char* ExtensionOf(ReportFormat format);
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -176,20 +178,46 @@ private slots:
                                std::filesystem::directory_iterator()),
                  std::ptrdiff_t{2});
 
-        // "Save report…" writes the page the command line writes, byte for byte.
+        // "Save report…" writes what the command line writes, byte for byte: the page of
+        // info --report, info --json's document (but for its time), info --frames' CSV.
         auto* save = button("Save report…");
         QVERIFY(save != nullptr && save->isEnabled());
-        window.setReportName([&] { return Path("window"); });
-        QSignalSpy reported(&window, &TapeMainWindow::reportFinished);
-        QTest::mouseClick(save, Qt::LeftButton);
-        QVERIFY(reported.wait(60000));
-        QCOMPARE(reported[0][0].toString(), QString());
-        QProcess cli;
-        cli.start(QStringLiteral(REELTUNE_CLI), {QStringLiteral("info"), QStringLiteral("--report"),
-                                                 Path("cli.html"), Path("tape.dv")});
-        QVERIFY(cli.waitForFinished(60000));
-        QCOMPARE(cli.exitCode(), 0);
-        QCOMPARE(testdv::ReadFile(dir.file("window.html")), testdv::ReadFile(dir.file("cli.html")));
+        struct Report {
+            const char* answer; // to the dialog
+            const char* written;
+            QStringList cli; // its stdout is the report, or it writes cli.html
+        };
+        const Report reports[] = {
+            {"window", "window.html", {"info", "--report", Path("cli.html"), Path("tape.dv")}},
+            {"window.JSON", "window.JSON", {"info", "--json", Path("tape.dv")}},
+            {"window.csv", "window.csv", {"info", "--frames", Path("tape.dv")}},
+        };
+        const auto timeless = [](const QByteArray& json) {
+            return QString::fromUtf8(json).replace(
+                QRegularExpression(QStringLiteral("\"seconds\": [0-9.e-]+")), "\"seconds\": 0");
+        };
+        for (const Report& report : reports) {
+            window.setReportName([&] { return Path(report.answer); });
+            QSignalSpy reported(&window, &TapeMainWindow::reportFinished);
+            QTest::mouseClick(save, Qt::LeftButton);
+            QVERIFY(reported.wait(60000));
+            QCOMPARE(reported[0][0].toString(), QString());
+            QProcess cli;
+            cli.start(QStringLiteral(REELTUNE_CLI), report.cli);
+            QVERIFY(cli.waitForFinished(60000));
+            QCOMPARE(cli.exitCode(), 0);
+            QFile written(Path(report.written));
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QByteArray expected = cli.readAllStandardOutput();
+            if (report.cli[1] == QStringLiteral("--report")) {
+                QFile page(Path("cli.html"));
+                QVERIFY(page.open(QIODevice::ReadOnly));
+                expected = page.readAll();
+            }
+            QVERIFY(expected.size() > 1000);
+            QCOMPARE(timeless(written.readAll()), timeless(expected));
+        }
+        QVERIFY(!std::filesystem::exists(dir.file("window.JSON.part")));
 
         // Delete takes a row off the list, never the file off the disk.
         table->selectRow(1);
