@@ -1,7 +1,7 @@
 // reeltune_bench: how fast a run goes against the plain loops, cp and ffmpeg on this machine.
 //
 //   reeltune_bench [--size MiB] [--runs N] [--dir folder] [--no-xvfb] [--smoke] [--examine TEXT]
-//                  [--merge] [--fix] [--peer PROGRAM]
+//                  [--merge] [--fix] [--tape] [--peer PROGRAM]
 //
 // Makes its inputs (about --size MiB each, default 1024) in a temporary folder under --dir
 // (default $TMPDIR or /tmp), times every case at least --runs times with a warm page cache,
@@ -9,11 +9,13 @@
 // --examine TEXT: only the reeltune-cli info and verify rows whose name holds TEXT ("" is not
 // taken; "info", "verify", "AVI", "damaged", "," for all of them). --merge: only the merge rows.
 // --fix: only the runs' rows (copy, in place, restore) and their loops.
+// --tape: only the tape window's rows (examining, thumbnails, the timeline's repaint).
 // --peer PROGRAM: the peer, run beside us: its analysis (`PROGRAM FILE -x OUT.xml`) against
 // `info --frames` on the damaged stream, its merge (`PROGRAM P1 P2 [P3] -m OUT`) against ours.
 
 #include "bench/benchdata.h"
 #include "bench/cases.h"
+#include "bench/tapewindowcases.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,7 @@ struct Options {
     BenchSettings settings;
     std::string dir;
     bool smoke = false;
+    bool tapeOnly = false;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -51,6 +54,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.settings.mergeOnly = true;
         } else if (arg == "--fix") {
             o.settings.fixOnly = true;
+        } else if (arg == "--tape") {
+            o.tapeOnly = true;
         } else if (arg == "--peer" && hasValue) {
             o.settings.peer = argv[++i];
         } else if (arg == "--no-xvfb") {
@@ -75,6 +80,14 @@ std::string WindowProgram(const char* argv0) {
     return (self.parent_path() / "reeltune_bench_window").string();
 #else
     (void)argv0;
+    return {};
+#endif
+}
+
+std::string TapePaintProgram() {
+#if defined(REELTUNE_BENCH_TAPEPAINT)
+    return REELTUNE_BENCH_TAPEPAINT;
+#else
     return {};
 #endif
 }
@@ -128,7 +141,16 @@ int main(int argc, char** argv) {
               MakeData(folder, "tenth", seed, bytes / SmallFraction, small);
     if (ok) {
         std::fprintf(stderr, "inputs made in %s\n", folder.c_str());
-        PrintTable(RunAllCases(o.settings, full, small));
+        std::vector<Row> rows;
+        if (!o.tapeOnly) {
+            rows = RunAllCases(o.settings, full, small);
+        }
+        const bool others =
+            o.settings.mergeOnly || o.settings.fixOnly || !o.settings.examineOnly.empty();
+        if (o.tapeOnly || !others) {
+            MeasureTapeWindowCases(o.settings, full, TapePaintProgram(), rows);
+        }
+        PrintTable(rows);
     } else {
         std::fprintf(stderr, "could not make the inputs (is ffmpeg installed?)\n");
     }

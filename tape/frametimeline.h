@@ -52,6 +52,10 @@ public:
     void Clear() { marks_.clear(); }
 
     std::int64_t Frames() const { return static_cast<std::int64_t>(marks_.size()); }
+    // What the marks take in memory, room for the next ones included.
+    std::int64_t HeldBytes() const {
+        return static_cast<std::int64_t>(marks_.capacity() * sizeof(FrameMark));
+    }
     const FrameMark& At(std::int64_t frame) const {
         return marks_[static_cast<std::size_t>(frame)];
     }

@@ -80,9 +80,12 @@ void WriteVerifyText(ReportSink& out, const Proof& p) {
             p.recordingShift && *p.recordingShift != 0
                 ? ", every recording date moved by " + dv::ShiftText(*p.recordingShift)
                 : std::string();
+        // A moved recording date is also written in the audio blocks' own copies.
+        const char* blocks =
+            dates.empty() ? "the subcode and VAUX blocks" : "the subcode, VAUX and audio blocks";
         out.Printf("proven: RESULT is ORIGINAL with nothing changed but what a fix writes in "
-                   "the subcode and VAUX blocks%s%s (%s, %lld frames compared)\n",
-                   dates.c_str(), container.c_str(),
+                   "%s%s%s (%s, %lld frames compared)\n",
+                   blocks, dates.c_str(), container.c_str(),
                    p.kind == Proof::Kind::Restore ? "a restore result"
                                                   : "a copy or in-place result",
                    static_cast<long long>(p.frames));

@@ -17,7 +17,10 @@ TEST(VerifyReportTest, VerdictsInWordsAndJson) {
     proven.recordingShift = 3600;
     StringSink text;
     WriteVerifyText(text, proven);
-    EXPECT_NE(text.text().find("every recording date moved by"), std::string::npos) << text.text();
+    EXPECT_NE(text.text().find("in the subcode, VAUX and audio blocks, every recording date "
+                               "moved by"),
+              std::string::npos)
+        << text.text();
     EXPECT_NE(text.text().find("(a restore result, 250 frames compared)\n"), std::string::npos);
     const nlohmann::ordered_json json = VerifyFileJson(Request, proven);
     EXPECT_EQ(json["input"], "tape.dv");
