@@ -1,12 +1,14 @@
 #include "tapewindow/examinejob.h"
 
 #include "engine/framedamage.h"
+#include "run/systemfileservices.h"
 #include "tape/examine/examinefile.h"
 #include "tape/report/examinetext.h"
 #include "tape/split/splitfile.h"
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace tapewindow {
 namespace {
@@ -55,12 +57,21 @@ void ExamineRow(FileRow& row, FileServices& files, const TapeContext& context) {
     row.status = FileStatus::Examining;
     row.timeline.Clear();
     row.takes.clear();
-    dv::BlockStates states{};
+    // The takes as split --dry-run finds them, read beside the examination on a thread of
+    // their own (with file services of their own), so that a row costs about what info does.
+    SplitResult plan;
+    std::thread takes([&] {
+        SplitRequest split;
+        split.input = row.path;
+        split.settings.dryRun = true;
+        SplitBuffers buffers;
+        SystemFileServices splitFiles;
+        plan = SplitFile(split, splitFiles, buffers, context);
+    });
     const ExamineOutcome outcome =
-        Examine(ExamineRequest{row.path}, files, context, [&](const FrameRow& frame) {
-            dv::AssessFrame(frame.bytes, &states);
-            row.timeline.Add(MarkOf(states));
-        });
+        Examine(ExamineRequest{row.path}, files, context,
+                [&](const FrameRow& frame) { row.timeline.Add(MarkOf(*frame.states)); });
+    takes.join();
     if (outcome.result == TapeResult::Cancelled) {
         row.status = FileStatus::Stopped;
         return;
@@ -78,11 +89,6 @@ void ExamineRow(FileRow& row, FileServices& files, const TapeContext& context) {
     row.recordedLast = RecordingText(report.lastFrame);
     MarkBreaks(row.timeline, report);
 
-    SplitRequest split;
-    split.input = row.path;
-    split.settings.dryRun = true;
-    SplitBuffers buffers;
-    const SplitResult plan = SplitFile(split, files, buffers, context);
     if (plan.result == TapeResult::Cancelled) {
         row.status = FileStatus::Stopped;
         return;

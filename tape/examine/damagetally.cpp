@@ -1,8 +1,9 @@
 #include "tape/examine/damagetally.h"
 
 dv::FrameDamage DamageTally::Add(const FramePlace& place, const dv::FrameFacts& facts,
-                                 const std::uint8_t* frame, bool passesTest) {
-    const dv::FrameDamage d = dv::AssessFrame(frame);
+                                 const std::uint8_t* frame, bool passesTest,
+                                 dv::BlockStates* states) {
+    const dv::FrameDamage d = dv::AssessFrame(frame, states);
     DamageSummary& s = summary_;
     ++s.frames;
     s.videoBlocksConcealed += d.videoBlocksConcealed;

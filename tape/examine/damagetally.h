@@ -8,10 +8,12 @@
 // Gathers the summary frame by frame, holding only the span still open.
 class DamageTally {
 public:
-    // Assesses one whole frame of the walk and counts it; the frame's own damage. One that
-    // fails the frame test is a damaged frame whatever its blocks say.
+    // Assesses one whole frame of the walk and counts it; the frame's own damage, and each
+    // block's state in `states` if given. One that fails the frame test is a damaged frame
+    // whatever its blocks say.
     dv::FrameDamage Add(const FramePlace& place, const dv::FrameFacts& facts,
-                        const std::uint8_t* frame, bool passesTest);
+                        const std::uint8_t* frame, bool passesTest,
+                        dv::BlockStates* states = nullptr);
     const DamageSummary& Finish();
 
 private:

@@ -234,9 +234,12 @@ ExamineOutcome Examine(const ExamineRequest& request, FileServices& files,
         files.Close(file);
     } else {
         DamageTally damage;
+        dv::BlockStates states{}; // only for a watcher of the rows: info has no use for them
         const FrameRowSink withDamage = [&](const FrameRow& row) {
             FrameRow assessed = row;
-            assessed.damage = damage.Add(row.place, row.facts, row.bytes, row.passesTest);
+            assessed.states = rows ? &states : nullptr;
+            assessed.damage = damage.Add(row.place, row.facts, row.bytes, row.passesTest,
+                                         rows ? &states : nullptr);
             if (rows) {
                 rows(assessed);
             }

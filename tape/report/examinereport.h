@@ -90,5 +90,6 @@ struct FrameRow {
     bool passesTest = true;
     const std::uint8_t* bytes = nullptr; // the frame's 144000 bytes, during the call
     dv::FrameDamage damage;
+    const dv::BlockStates* states = nullptr; // each block's state, during the call
 };
 using FrameRowSink = std::function<void(const FrameRow&)>;
