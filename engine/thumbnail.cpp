@@ -45,42 +45,68 @@ constexpr std::array<int, LumaBlocks> MakeLumaOffsets() {
 }
 constexpr std::array<int, LumaBlocks> LumaOffsets = MakeLumaOffsets();
 
-// The DC coefficient at the start of a DCT block: its first 9 bits, two's complement.
-int DcOf(const std::uint8_t* block) {
-    constexpr int SignBit = 1 << 8;
-    const int raw = block[0] << 1 | block[1] >> 7;
-    return (raw ^ SignBit) - SignBit;
+// A DCT block's DC coefficient as stored: its first 9 bits, two's complement, looked up raw.
+inline constexpr int DcValues = 1 << 9;
+
+int RawDcOf(const std::uint8_t* block) {
+    return block[0] << 1 | block[1] >> 7;
 }
 
-// The block's mean sample value, 0..255.
-int MeanOf(const std::uint8_t* block) {
-    return (DcOf(block) + DcOffset * DcScale) / DcScale;
+// The block's mean sample value, 0..255, for a raw DC.
+constexpr int MeanOfRaw(int raw) {
+    const int dc = raw >= DcValues / 2 ? raw - DcValues : raw;
+    return (dc + DcOffset * DcScale) / DcScale;
 }
 
-std::uint8_t Clamp8(int v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
-}
+// ITU-R BT.601, studio range, in fixed point (16 bits of fraction): each channel is a luma
+// term plus a chroma term, each looked up by the raw DC of its block, so that a pixel costs
+// two additions a channel and no branch.
+constexpr int FractionBits = 16;
+constexpr int Half = 1 << (FractionBits - 1);
 
-// ITU-R BT.601, studio range, in fixed point (16 bits of fraction): each channel is the
-// luma's term plus the chroma's, taken once a macroblock.
-constexpr int One = 1 << 16;
-constexpr int Half = One / 2;
+struct Terms {
+    std::array<int, DcValues> luma{};
+    std::array<int, DcValues> crToRed{}, crToGreen{}, cbToGreen{}, cbToBlue{};
+};
+
+constexpr Terms MakeTerms() {
+    Terms t;
+    for (int raw = 0; raw < DcValues; ++raw) {
+        const int mean = MeanOfRaw(raw);
+        t.luma[raw] = (mean - 16) * 76309; // 1.164
+        t.crToRed[raw] = 104597 * (mean - 128) + Half;
+        t.crToGreen[raw] = -53279 * (mean - 128) + Half;
+        t.cbToGreen[raw] = -25675 * (mean - 128);
+        t.cbToBlue[raw] = 132201 * (mean - 128) + Half;
+    }
+    return t;
+}
+constexpr Terms ColourTerms = MakeTerms();
+
+// A channel's value, 0..255, from its sum in fixed point: the sums of every DC lie within
+// [-ClampBias, ClampValues - ClampBias) once shifted.
+constexpr int ClampBias = 384;
+constexpr int ClampValues = 1024;
+
+constexpr std::array<std::uint8_t, ClampValues> MakeClamp() {
+    std::array<std::uint8_t, ClampValues> table{};
+    for (int i = 0; i < ClampValues; ++i) {
+        table[i] = static_cast<std::uint8_t>(std::clamp(i - ClampBias, 0, 255));
+    }
+    return table;
+}
+constexpr std::array<std::uint8_t, ClampValues> Clamp = MakeClamp();
 
 struct Chroma {
     int r, g, b;
 };
 
-Chroma ChromaOf(int cr, int cb) {
-    return {104597 * (cr - 128) + Half, -53279 * (cr - 128) - 25675 * (cb - 128) + Half,
-            132201 * (cb - 128) + Half};
-}
-
-void PutPixel(std::uint8_t* pixel, int y, const Chroma& c) {
-    const int luma = (y - 16) * 76309; // 1.164
-    // Below zero the shift rounds down where a division would not: both clamp to 0.
-    pixel[0] = Clamp8((luma + c.r) >> 16);
-    pixel[1] = Clamp8((luma + c.g) >> 16);
-    pixel[2] = Clamp8((luma + c.b) >> 16);
+void PutPixel(std::uint8_t* pixel, int rawLuma, const Chroma& c) {
+    const int luma = ColourTerms.luma[rawLuma];
+    // An arithmetic shift rounds down below zero where a division would not: both clamp to 0.
+    pixel[0] = Clamp[((luma + c.r) >> FractionBits) + ClampBias];
+    pixel[1] = Clamp[((luma + c.g) >> FractionBits) + ClampBias];
+    pixel[2] = Clamp[((luma + c.b) >> FractionBits) + ClampBias];
 }
 
 void PaintDamage(std::uint8_t* pixel) {
@@ -101,9 +127,13 @@ void MakeThumbnail(const std::uint8_t* frame, Thumbnail& out) {
             }
             continue;
         }
-        const Chroma chroma = ChromaOf(MeanOf(block + CrBlockStart), MeanOf(block + CbBlockStart));
+        const int cr = RawDcOf(block + CrBlockStart);
+        const int cb = RawDcOf(block + CbBlockStart);
+        const Chroma chroma = {ColourTerms.crToRed[cr],
+                               ColourTerms.crToGreen[cr] + ColourTerms.cbToGreen[cb],
+                               ColourTerms.cbToBlue[cb]};
         for (int y = 0; y < LumaBlocks; ++y) {
-            PutPixel(corner + LumaOffsets[y], MeanOf(block + LumaBlockStart[y]), chroma);
+            PutPixel(corner + LumaOffsets[y], RawDcOf(block + LumaBlockStart[y]), chroma);
         }
     }
 }
