@@ -1,6 +1,7 @@
 #include "bench/mergecases.h"
 
 #include "bench/measure.h"
+#include "bench/mergememory.h"
 #include "bench/references.h"
 #include "engine/dvlayout.h"
 #include "engine/framepatch.h"
@@ -119,6 +120,7 @@ bool SameBytes(const std::string& a, const std::string& b) {
 } // namespace
 
 void MeasureMergeCases(const BenchSettings& s, const BenchData& full, std::vector<Row>& rows) {
+    MeasureMergeMemory(rows);
 #ifndef REELTUNE_CLI_PATH
     (void)s, (void)full, (void)rows; // built without reeltune-cli
 #else
