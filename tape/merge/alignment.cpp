@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <queue>
 #include <tuple>
@@ -15,6 +16,19 @@ namespace {
 
 using Records = std::span<const FrameRecord>;
 using Frame = std::int32_t; // a frame's number in its pass
+
+// Gives a table's room back (`table = {}` would keep it: it assigns an empty list).
+template <typename T> void Release(std::vector<T>& table) {
+    std::vector<T>().swap(table);
+}
+
+// Room for `more` items at the end: an eighth more at a time rather than twice as much, so
+// that a table that outgrows the room guessed for it costs little more than it holds.
+template <typename T> void Grow(std::vector<T>& table, std::size_t more) {
+    if (table.size() + more > table.capacity()) {
+        table.reserve(std::max(table.size() + more, table.capacity() + table.capacity() / 8));
+    }
+}
 
 // Pairs of a run and the places beside it compared by content at most: beyond, by count.
 constexpr std::int64_t MaxComparedPairs = std::int64_t{1} << 22;
@@ -55,7 +69,8 @@ bool Proven(const FrameRecord& a, const FrameRecord& b) {
 // The longest chain of items rising in `value`, taken in the given order: the indices of its
 // items. Ties keep the earliest items.
 template <typename Value> std::vector<std::int32_t> LongestRising(std::int64_t count, Value value) {
-    std::vector<std::int32_t> tails; // item ending the best chain of each length
+    std::vector<std::int32_t> tails;                // item ending the best chain of each length
+    tails.reserve(static_cast<std::size_t>(count)); // never more, and often nearly as many
     std::vector<std::int32_t> before(static_cast<std::size_t>(count), -1);
     for (std::int32_t i = 0; i < count; ++i) {
         const auto v = value(i);
@@ -70,19 +85,16 @@ template <typename Value> std::vector<std::int32_t> LongestRising(std::int64_t c
             *at = i;
         }
     }
-    std::vector<std::int32_t> chain(tails.size());
     std::int32_t i = tails.empty() ? -1 : tails.back();
+    const std::size_t length = tails.size();
+    Release(tails); // its room is the chain's
+    std::vector<std::int32_t> chain(length);
     for (std::size_t n = chain.size(); n > 0; --n) {
         chain[n - 1] = i;
         i = before[static_cast<std::size_t>(i)];
     }
     return chain;
 }
-
-struct KeptFrame {
-    Frame frame;
-    std::int32_t anchor; // its place among the anchors in tape order
-};
 
 // A pass's frames between two of its anchors (or before its first, after its last).
 struct LooseRun {
@@ -122,10 +134,7 @@ public:
         out_.placeOf.resize(static_cast<std::size_t>(count_));
         out_.matched.assign(static_cast<std::size_t>(count_), 0);
         out_.repeated.assign(static_cast<std::size_t>(count_), 0);
-        for (int c = 0; c < count_; ++c) {
-            out_.placeOf[static_cast<std::size_t>(canon_[c])].assign(Pass(c).size(), NoPlace);
-        }
-        MarkRepeats();
+        CountRepeats();
         FindAnchors();
         OrderAnchors();
         PlaceAll();
@@ -151,57 +160,59 @@ private:
 
     Records Pass(int c) const { return pass_[static_cast<std::size_t>(c)]; }
     const FrameRecord& At(int c, Frame f) const { return Pass(c)[static_cast<std::size_t>(f)]; }
-    bool Live(int c, Frame f) const {
-        return !repeat_[static_cast<std::size_t>(c)][static_cast<std::size_t>(f)];
-    }
+    // Not the repeat of the frame before: asked again wherever needed rather than kept, a
+    // few comparisons against a byte a frame.
+    bool Live(int c, Frame f) const { return f == 0 || !Repeats(At(c, f - 1), At(c, f)); }
     std::int32_t& PlaceOf(int c, Frame f) {
         return out_.placeOf[static_cast<std::size_t>(canon_[c])][static_cast<std::size_t>(f)];
     }
 
     // A frame a pass holds twice in a row is one place: the copy after is dropped.
-    void MarkRepeats() {
-        repeat_.resize(static_cast<std::size_t>(count_));
+    void CountRepeats() {
         for (int c = 0; c < count_; ++c) {
-            auto& repeat = repeat_[static_cast<std::size_t>(c)];
-            repeat.assign(Pass(c).size(), 0);
-            for (std::size_t i = 1; i < Pass(c).size(); ++i) {
-                repeat[i] = Repeats(Pass(c)[i - 1], Pass(c)[i]);
-                out_.repeated[static_cast<std::size_t>(canon_[c])] += repeat[i];
+            for (Frame f = 1; f < static_cast<Frame>(Pass(c).size()); ++f) {
+                out_.repeated[static_cast<std::size_t>(canon_[c])] += !Live(c, f);
             }
         }
     }
 
     // --- Anchors: frames two passes agree on, unique in both, chained in order -------------
 
+    // The union of frames that are one place: a node's parent, or at a root (its smallest
+    // node) the passes it holds as ~mask, so that no table beside it is needed.
     std::int32_t Root(std::int64_t node) {
         auto* p = parent_.data();
-        while (p[node] != node) {
-            p[node] = p[p[node]];
-            node = p[node];
+        while (p[node] >= 0) {
+            const std::int32_t up = p[node];
+            if (p[up] >= 0) {
+                p[node] = p[up];
+            }
+            node = up;
         }
         return static_cast<std::int32_t>(node);
     }
 
     void Join(std::int64_t a, std::int64_t b) {
         const std::int32_t ra = Root(a), rb = Root(b);
-        const auto ma = passes_[static_cast<std::size_t>(ra)],
-                   mb = passes_[static_cast<std::size_t>(rb)];
+        const std::int32_t ma = ~parent_[static_cast<std::size_t>(ra)],
+                           mb = ~parent_[static_cast<std::size_t>(rb)];
         if (ra == rb || (ma & mb) != 0) { // one place holds one frame of each pass
             return;
         }
         const std::int32_t root = std::min(ra, rb);
         parent_[static_cast<std::size_t>(std::max(ra, rb))] = root;
-        passes_[static_cast<std::size_t>(root)] = static_cast<std::uint16_t>(ma | mb);
+        parent_[static_cast<std::size_t>(root)] = ~(ma | mb);
     }
 
     // The pass's frames whole in sequence s, by that sequence's key, timecode, recording time.
     void SortBy(int c, int s, std::vector<Frame>& order) const {
         order.clear();
+        order.reserve(Pass(c).size()); // once a pair, and no more than a frame of the pass
         for (Frame f = 0; f < static_cast<Frame>(Pass(c).size()); ++f) {
             const std::uint16_t mask = At(c, f).keyMask;
             if (Live(c, f) && (mask >> s & 1u) && (round_ == 0 || (mask & SoundKeyBit) != 0) &&
-                (round_ == 0 || unsure_[static_cast<std::size_t>(c == pairA_ ? 0 : 1)]
-                                       [static_cast<std::size_t>(f)])) {
+                (round_ == 0 ||
+                 Unsure((c == pairA_ ? *matchA_ : *matchB_)[static_cast<std::size_t>(f)]))) {
                 order.push_back(f);
             }
         }
@@ -221,9 +232,18 @@ private:
     }
     std::int32_t TimecodeOf(int c, Frame f) const { return At(c, f).timecode; }
 
-    static void Note(std::vector<Frame>& match, Frame own, Frame other) {
+    // A frame's match in the pair: -1 none yet, the other's frame, or -2 when several look
+    // like it. For a frame at -2, the second round (picture and sound) notes in the same
+    // room: -3 - the other's frame, or Ambiguous; -2 while it has found none.
+    static constexpr Frame Ambiguous = std::numeric_limits<Frame>::min();
+    static bool Unsure(Frame m) { return m == -2 || m <= -3; }
+    void Note(std::vector<Frame>& match, Frame own, Frame other) const {
         Frame& m = match[static_cast<std::size_t>(own)];
-        m = m == -1 || m == other ? other : -2;
+        if (round_ == 0) {
+            m = m == -1 || m == other ? other : -2;
+        } else {
+            m = m == -2 || m == -3 - other ? -3 - other : Ambiguous;
+        }
     }
 
     // Looks at the copies that share a key: one with a timecode beside those with the same
@@ -280,11 +300,12 @@ private:
                     }
                 }
             } else { // look-alikes that nothing tells apart: no anchor among them
+                const Frame none = round_ == 0 ? -2 : Ambiguous;
                 for (std::size_t i = x; i < x2; ++i) {
-                    matchA[static_cast<std::size_t>(ga[i])] = -2;
+                    matchA[static_cast<std::size_t>(ga[i])] = none;
                 }
                 for (std::size_t j = y; j < y2; ++j) {
-                    matchB[static_cast<std::size_t>(gb[j])] = -2;
+                    matchB[static_cast<std::size_t>(gb[j])] = none;
                 }
             }
             x = x2;
@@ -317,43 +338,29 @@ private:
 
     void PairAnchors(int a, int b) {
         std::vector<Frame> matchA(Pass(a).size(), -1), matchB(Pass(b).size(), -1);
+        matchA_ = &matchA;
+        matchB_ = &matchB;
         round_ = 0;
         for (int s = 0; s < KeySequences; ++s) {
             JoinBy(a, b, s, matchA, matchB);
         }
         // The frames the picture could not tell apart, again by picture and sound.
         pairA_ = a;
-        unsure_[0].assign(matchA.size(), 0);
-        unsure_[1].assign(matchB.size(), 0);
-        bool any = false;
-        for (std::size_t i = 0; i < matchA.size(); ++i) {
-            unsure_[0][i] = matchA[i] == -2;
-            any = any || matchA[i] == -2;
-        }
-        for (std::size_t j = 0; j < matchB.size(); ++j) {
-            unsure_[1][j] = matchB[j] == -2;
-        }
-        if (any) {
-            std::vector<Frame> againA(matchA.size(), -1), againB(matchB.size(), -1);
+        if (std::find(matchA.begin(), matchA.end(), -2) != matchA.end()) {
             round_ = 1;
             for (int s = 0; s < KeySequences; ++s) {
-                JoinBy(a, b, s, againA, againB);
+                JoinBy(a, b, s, matchA, matchB);
             }
-            for (std::size_t i = 0; i < matchA.size(); ++i) {
-                if (matchA[i] == -2 && againA[i] >= 0) {
-                    matchA[i] = againA[i];
-                }
-            }
-            for (std::size_t j = 0; j < matchB.size(); ++j) {
-                if (matchB[j] == -2 && againB[j] >= 0) {
-                    matchB[j] = againB[j];
+            for (std::vector<Frame>* match : {&matchA, &matchB}) {
+                for (Frame& m : *match) {
+                    m = m <= -3 && m != Ambiguous ? -3 - m : m <= -2 ? -2 : m;
                 }
             }
             round_ = 0;
         }
+        matchA_ = matchB_ = nullptr;
         // The frames of pass a matched both ways, in its order (in the sort's room).
-        unsure_ = {};
-        ib_ = {};
+        Release(ib_);
         std::vector<Frame>& paired = ia_;
         paired.clear();
         for (Frame i = 0; i < static_cast<Frame>(matchA.size()); ++i) {
@@ -362,7 +369,7 @@ private:
                 paired.push_back(i);
             }
         }
-        matchB = {};
+        Release(matchB);
         // In order on both passes: a frame that agrees out of order is a look-alike elsewhere.
         const auto chain =
             LongestRising(static_cast<std::int64_t>(paired.size()), [&](std::int32_t k) {
@@ -373,18 +380,14 @@ private:
             Join(base_[static_cast<std::size_t>(a)] + i,
                  base_[static_cast<std::size_t>(b)] + matchA[static_cast<std::size_t>(i)]);
         }
-        ia_ = {};
+        Release(ia_);
     }
 
     void FindAnchors() {
         parent_.resize(static_cast<std::size_t>(nodes_));
-        std::iota(parent_.begin(), parent_.end(), 0);
-        passes_.assign(static_cast<std::size_t>(nodes_), 0);
         for (int c = 0; c < count_; ++c) {
-            for (std::int64_t f = 0; f < static_cast<std::int64_t>(Pass(c).size()); ++f) {
-                passes_[static_cast<std::size_t>(base_[static_cast<std::size_t>(c)] + f)] =
-                    static_cast<std::uint16_t>(1u << c);
-            }
+            std::fill_n(parent_.begin() + base_[static_cast<std::size_t>(c)], Pass(c).size(),
+                        ~static_cast<std::int32_t>(1u << c));
         }
         for (int a = 0; a < count_; ++a) {
             for (int b = a + 1; b < count_; ++b) {
@@ -395,105 +398,130 @@ private:
 
     // --- The anchors in tape order: every pass's order at once -----------------------------
 
+    // Calls link(from, to) for the groups of each two anchors in a row on a pass.
+    template <typename Link> void ForEachLink(Link link) const {
+        for (int c = 0; c < count_; ++c) {
+            std::int32_t before = -1;
+            for (Frame f = 0; f < static_cast<Frame>(Pass(c).size()); ++f) {
+                const std::int32_t own = Node(c, f);
+                if (own <= -2) {
+                    if (before >= 0) {
+                        link(before, -2 - own);
+                    }
+                    before = -2 - own;
+                }
+            }
+        }
+    }
+
     void OrderAnchors() {
         // Groups of two passes or more, numbered as the passes meet them. A group's root is
-        // its first node, so the numbers take the union's own room: -2 - group at each node.
+        // its first node, so the numbers take the union's own room: -2 - group at each node,
+        // -1 at a frame no other pass shares.
         for (std::int64_t n = 0; n < nodes_; ++n) {
-            parent_[static_cast<std::size_t>(n)] = Root(n);
-        }
-        std::vector<std::vector<std::pair<Frame, std::int32_t>>> chain(
-            static_cast<std::size_t>(count_));
-        std::int32_t groups = 0;
-        for (int c = 0; c < count_; ++c) {
-            for (Frame f = 0; f < static_cast<Frame>(Pass(c).size()); ++f) {
-                const std::int64_t node = base_[static_cast<std::size_t>(c)] + f;
-                std::int32_t& own = parent_[static_cast<std::size_t>(node)];
-                if (own == node) {
-                    own = std::popcount(passes_[static_cast<std::size_t>(node)]) < 2
-                              ? -1
-                              : -2 - groups++;
-                } else {
-                    own = parent_[static_cast<std::size_t>(own)];
-                }
-                if (own <= -2) {
-                    chain[static_cast<std::size_t>(c)].emplace_back(f, -2 - own);
-                }
+            if (parent_[static_cast<std::size_t>(n)] >= 0) {
+                parent_[static_cast<std::size_t>(n)] = Root(n);
             }
         }
-        parent_ = {};
-        passes_ = {};
+        std::int32_t groups = 0;
+        for (std::int32_t& own : parent_) {
+            if (own < 0) {
+                own = std::popcount(static_cast<std::uint32_t>(~own)) < 2 ? -1 : -2 - groups++;
+            } else {
+                own = parent_[static_cast<std::size_t>(own)]; // its root's, numbered before it
+            }
+        }
         // Each pass says which of its anchors comes before which; the first (canonical) pass's
         // order decides where nothing does.
-        std::vector<std::int32_t> indegree(static_cast<std::size_t>(groups), 0);
-        std::vector<std::int32_t> edgeStart(static_cast<std::size_t>(groups) + 1, 0);
-        for (const auto& links : chain) {
-            for (std::size_t t = 1; t < links.size(); ++t) {
-                ++edgeStart[static_cast<std::size_t>(links[t - 1].second) + 1];
-                ++indegree[static_cast<std::size_t>(links[t].second)];
-            }
-        }
-        std::partial_sum(edgeStart.begin(), edgeStart.end(), edgeStart.begin());
-        std::vector<std::int32_t> edges(static_cast<std::size_t>(edgeStart.back()));
-        std::vector<std::int32_t> fill(edgeStart.begin(), edgeStart.end() - 1);
-        for (const auto& links : chain) {
-            for (std::size_t t = 1; t < links.size(); ++t) {
-                edges[static_cast<std::size_t>(
-                    fill[static_cast<std::size_t>(links[t - 1].second)]++)] = links[t].second;
-            }
-        }
         std::vector<std::int32_t> order(static_cast<std::size_t>(groups), -1);
-        std::priority_queue<std::int32_t, std::vector<std::int32_t>, std::greater<>> ready;
-        for (std::int32_t g = 0; g < groups; ++g) {
-            if (indegree[static_cast<std::size_t>(g)] == 0) {
-                ready.push(g);
+        {
+            std::vector<std::int32_t> indegree(static_cast<std::size_t>(groups), 0);
+            std::vector<std::int32_t> edgeStart(static_cast<std::size_t>(groups) + 1, 0);
+            ForEachLink([&](std::int32_t from, std::int32_t to) {
+                ++edgeStart[static_cast<std::size_t>(from) + 1];
+                ++indegree[static_cast<std::size_t>(to)];
+            });
+            std::partial_sum(edgeStart.begin(), edgeStart.end(), edgeStart.begin());
+            std::vector<std::int32_t> edges(static_cast<std::size_t>(edgeStart.back()));
+            ForEachLink([&](std::int32_t from, std::int32_t to) {
+                edges[static_cast<std::size_t>(edgeStart[static_cast<std::size_t>(from)]++)] = to;
+            });
+            for (std::size_t g = static_cast<std::size_t>(groups); g > 0; --g) { // back to starts
+                edgeStart[g] = edgeStart[g - 1];
             }
-        }
-        std::int32_t placed = 0, unplaced = 0;
-        while (placed < groups) {
-            if (ready.empty()) { // passes that disagree in order: the earliest goes first
-                while (order[static_cast<std::size_t>(unplaced)] >= 0) {
-                    ++unplaced;
+            edgeStart[0] = 0;
+            std::priority_queue<std::int32_t, std::vector<std::int32_t>, std::greater<>> ready;
+            for (std::int32_t g = 0; g < groups; ++g) {
+                if (indegree[static_cast<std::size_t>(g)] == 0) {
+                    ready.push(g);
                 }
-                ready.push(unplaced);
             }
-            const std::int32_t g = ready.top();
-            ready.pop();
-            if (order[static_cast<std::size_t>(g)] >= 0) {
-                continue;
-            }
-            order[static_cast<std::size_t>(g)] = placed++;
-            for (std::int32_t e = edgeStart[static_cast<std::size_t>(g)];
-                 e < edgeStart[static_cast<std::size_t>(g) + 1]; ++e) {
-                const std::int32_t next = edges[static_cast<std::size_t>(e)];
-                if (--indegree[static_cast<std::size_t>(next)] == 0 &&
-                    order[static_cast<std::size_t>(next)] < 0) {
-                    ready.push(next);
+            std::int32_t placed = 0, unplaced = 0;
+            while (placed < groups) {
+                if (ready.empty()) { // passes that disagree in order: the earliest goes first
+                    while (order[static_cast<std::size_t>(unplaced)] >= 0) {
+                        ++unplaced;
+                    }
+                    ready.push(unplaced);
+                }
+                const std::int32_t g = ready.top();
+                ready.pop();
+                if (order[static_cast<std::size_t>(g)] >= 0) {
+                    continue;
+                }
+                order[static_cast<std::size_t>(g)] = placed++;
+                for (std::int32_t e = edgeStart[static_cast<std::size_t>(g)];
+                     e < edgeStart[static_cast<std::size_t>(g) + 1]; ++e) {
+                    const std::int32_t next = edges[static_cast<std::size_t>(e)];
+                    if (--indegree[static_cast<std::size_t>(next)] == 0 &&
+                        order[static_cast<std::size_t>(next)] < 0) {
+                        ready.push(next);
+                    }
                 }
             }
         }
         anchors_ = groups;
         // A pass keeps the anchors that are in order on it; any other is a loose frame there.
-        kept_.resize(static_cast<std::size_t>(count_));
+        // Each node then holds the anchor it keeps (its place among the anchors), or -1.
         for (int c = 0; c < count_; ++c) {
-            const auto& links = chain[static_cast<std::size_t>(c)];
-            const auto rising =
+            const auto frames = static_cast<Frame>(Pass(c).size());
+            std::vector<Frame> links; // the pass's frames in a group
+            links.reserve(static_cast<std::size_t>(
+                std::count_if(parent_.begin() + base_[static_cast<std::size_t>(c)],
+                              parent_.begin() + base_[static_cast<std::size_t>(c)] + frames,
+                              [](std::int32_t own) { return own <= -2; })));
+            for (Frame f = 0; f < frames; ++f) {
+                if (Node(c, f) <= -2) {
+                    links.push_back(f);
+                }
+            }
+            const auto groupOrder = [&](Frame f) {
+                return order[static_cast<std::size_t>(-2 - Node(c, f))];
+            };
+            std::vector<std::int32_t> kept =
                 LongestRising(static_cast<std::int64_t>(links.size()), [&](std::int32_t t) {
-                    return order[static_cast<std::size_t>(
-                        links[static_cast<std::size_t>(t)].second)];
+                    return groupOrder(links[static_cast<std::size_t>(t)]);
                 });
-            auto& kept = kept_[static_cast<std::size_t>(c)];
-            for (const std::int32_t t : rising) {
-                const auto& link = links[static_cast<std::size_t>(t)];
-                kept.push_back({link.first, order[static_cast<std::size_t>(link.second)]});
+            // In place, as kept rises: kept[k] the frame, links[k] its anchor.
+            for (std::size_t k = 0; k < kept.size(); ++k) {
+                const Frame f = links[static_cast<std::size_t>(kept[k])];
+                kept[k] = f;
+                links[k] = groupOrder(f);
+            }
+            std::fill_n(parent_.begin() + base_[static_cast<std::size_t>(c)], frames, -1);
+            for (std::size_t k = 0; k < kept.size(); ++k) {
+                Node(c, kept[k]) = links[k];
             }
         }
-        // What an anchor's timecode is, for placing the frames of a pass that skips anchors.
-        anchorCount_.assign(static_cast<std::size_t>(groups), -1);
-        for (int c = count_ - 1; c >= 0; --c) {
-            for (const KeptFrame& k : kept_[static_cast<std::size_t>(c)]) {
-                anchorCount_[static_cast<std::size_t>(k.anchor)] = At(c, k.frame).tapeCount;
-            }
-        }
+    }
+
+    // The anchor a pass keeps at a frame, or -1 (once the anchors are ordered).
+    std::int32_t AnchorOf(int c, Frame f) const { return Node(c, f); }
+    std::int32_t Node(int c, Frame f) const {
+        return parent_[static_cast<std::size_t>(base_[static_cast<std::size_t>(c)] + f)];
+    }
+    std::int32_t& Node(int c, Frame f) {
+        return parent_[static_cast<std::size_t>(base_[static_cast<std::size_t>(c)] + f)];
     }
 
     // --- Runs between anchors, and their places ---------------------------------------------
@@ -509,29 +537,34 @@ private:
 
     void CollectRuns() {
         for (int c = 0; c < count_; ++c) {
-            const auto& kept = kept_[static_cast<std::size_t>(c)];
-            if (kept.empty()) {
-                continue; // matches nothing: refused by the caller
-            }
             const auto frames = static_cast<Frame>(Pass(c).size());
-            AddRun(c, 0, kept.front().frame, kept.front().anchor, false, true);
-            for (std::size_t t = 1; t < kept.size(); ++t) {
-                const KeptFrame& a = kept[t - 1];
-                const KeptFrame& b = kept[t];
-                if (b.anchor == a.anchor + 1) {
-                    AddRun(c, a.frame + 1, b.frame, b.anchor, true, true);
+            Frame last = -1; // the pass's anchor before, and its place among the anchors
+            std::int32_t lastAnchor = -1;
+            for (Frame f = 0; f < frames; ++f) {
+                const std::int32_t anchor = AnchorOf(c, f);
+                if (anchor < 0) {
+                    continue;
+                }
+                if (last < 0) {
+                    AddRun(c, 0, f, anchor, false, true);
+                } else if (anchor == lastAnchor + 1) {
+                    AddRun(c, last + 1, f, anchor, true, true);
                 } else {
                     // The pass skips anchors that others hold (it lost frames there): its
                     // frames between are laid beside all the places from one to the other.
                     const std::size_t before = runs_.size();
-                    AddRun(c, a.frame + 1, b.frame, a.anchor, true, true);
+                    AddRun(c, last + 1, f, lastAnchor, true, true);
                     if (runs_.size() > before) {
-                        jumps_.push_back({runs_.back(), b.anchor});
+                        jumps_.push_back({runs_.back(), anchor});
                         runs_.pop_back();
                     }
                 }
+                last = f;
+                lastAnchor = anchor;
             }
-            AddRun(c, kept.back().frame + 1, frames, kept.back().anchor + 1, true, false);
+            if (last >= 0) { // else it matches nothing: refused by the caller
+                AddRun(c, last + 1, frames, lastAnchor + 1, true, false);
+            }
         }
         std::sort(runs_.begin(), runs_.end(), [](const LooseRun& x, const LooseRun& y) {
             return std::tie(x.interval, x.pass) < std::tie(y.interval, y.pass);
@@ -813,6 +846,7 @@ private:
     }
 
     void Append(const Place& place, std::int64_t& next) {
+        Grow(layout_, static_cast<std::size_t>(count_));
         layout_.insert(layout_.end(), place.frame.begin(), place.frame.begin() + count_);
         ++next;
     }
@@ -837,12 +871,15 @@ private:
             std::vector<std::int32_t> moved(static_cast<std::size_t>(old), -1);
             std::vector<Frame> laid;
             laid.reserve(layout_.size() + static_cast<std::size_t>(count_) * 64);
+            const auto lay = [&](auto from, auto to) {
+                Grow(laid, static_cast<std::size_t>(to - from));
+                laid.insert(laid.end(), from, to);
+            };
             std::int64_t next = 0, at = 0;
             const auto keep = [&](std::int64_t upTo) {
                 for (; at < upTo; ++at) {
                     moved[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(next++);
-                    laid.insert(laid.end(), layout_.begin() + at * count_,
-                                layout_.begin() + (at + 1) * count_);
+                    lay(layout_.begin() + at * count_, layout_.begin() + (at + 1) * count_);
                 }
             };
             for (; j < jumps_.size() && jumps_[j].run.pass == c; ++j) {
@@ -864,7 +901,7 @@ private:
                         moved[static_cast<std::size_t>(place.origin)] =
                             static_cast<std::int32_t>(next);
                     }
-                    laid.insert(laid.end(), place.frame.begin(), place.frame.begin() + count_);
+                    lay(place.frame.begin(), place.frame.begin() + count_);
                     ++next;
                 }
                 at = to;
@@ -883,7 +920,14 @@ private:
 
     void PlaceAll() {
         CollectRuns();
-        std::vector<std::size_t> cursor(static_cast<std::size_t>(count_), 0);
+        // Room for the places as the passes agree on them: the longest pass's, each a frame
+        // number for every pass.
+        std::size_t longest = 0;
+        for (int c = 0; c < count_; ++c) {
+            longest = std::max(longest, Pass(c).size());
+        }
+        layout_.reserve(longest * static_cast<std::size_t>(count_));
+        std::vector<Frame> cursor(static_cast<std::size_t>(count_), 0);
         std::int64_t next = 0;
         std::size_t r = 0;
         anchorAt_.assign(static_cast<std::size_t>(anchors_), -1);
@@ -899,41 +943,60 @@ private:
             }
             Place anchor;
             for (int c = 0; c < count_; ++c) {
-                const auto& kept = kept_[static_cast<std::size_t>(c)];
-                std::size_t& at = cursor[static_cast<std::size_t>(c)];
-                if (at < kept.size() && kept[at].anchor == k) {
-                    anchor.frame[static_cast<std::size_t>(c)] = kept[at++].frame;
+                const auto frames = static_cast<Frame>(Pass(c).size());
+                Frame& at = cursor[static_cast<std::size_t>(c)];
+                while (at < frames && AnchorOf(c, at) < 0) {
+                    ++at;
+                }
+                if (at < frames && AnchorOf(c, at) == k) {
+                    anchor.frame[static_cast<std::size_t>(c)] = at++;
                 }
             }
             // Kept by no pass, it stays as a place to lay skipping passes beside, empty.
             anchorAt_[static_cast<std::size_t>(k)] = next;
             Append(anchor, next);
         }
+        Release(parent_);
         PlaceJumps();
+        for (auto* table : {&places_, &merged_}) {
+            Release(*table);
+        }
+        for (auto* table : {&xs_, &assign_, &score_}) {
+            Release(*table);
+        }
+        Release(runs_);
+        Release(jumps_);
+        Release(lengths_);
+        for (int c = 0; c < count_; ++c) {
+            out_.placeOf[static_cast<std::size_t>(canon_[c])].assign(Pass(c).size(), NoPlace);
+        }
         std::int64_t number = 0;
         const auto places =
             static_cast<std::int64_t>(layout_.size() / static_cast<std::size_t>(count_));
-        std::vector<std::int32_t> moved(static_cast<std::size_t>(places), -1);
+        // Once read, a place's first slot in the layout holds its number (-1: held by none).
+        const auto numberAt = [&](std::int64_t at) -> Frame& {
+            return layout_[static_cast<std::size_t>(at * count_)];
+        };
         for (std::int64_t at = 0; at < places; ++at) {
             const Place place = LaidOut(at);
             bool any = false;
             for (int c = 0; c < count_; ++c) {
                 any = any || place.frame[static_cast<std::size_t>(c)] >= 0;
             }
+            numberAt(at) = any ? static_cast<Frame>(number) : -1;
             if (any) {
-                moved[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(number);
                 NumberPlace(place, number);
             }
         }
         for (AlignedStretch& s : out_.stretches) {
-            s.firstPlace = moved[static_cast<std::size_t>(s.firstPlace)];
-            s.lastPlace = moved[static_cast<std::size_t>(s.lastPlace)];
+            s.firstPlace = numberAt(s.firstPlace);
+            s.lastPlace = numberAt(s.lastPlace);
         }
         for (std::int64_t a : anchorAt_) {
-            out_.anchors += moved[static_cast<std::size_t>(a)] >= 0;
+            out_.anchors += numberAt(a) >= 0;
         }
         out_.places = number;
-        layout_ = {};
+        Release(layout_);
     }
 
     int count_;
@@ -941,12 +1004,9 @@ private:
     std::vector<Records> pass_;
     std::vector<std::int64_t> base_;
     std::int64_t nodes_ = 0;
-    std::vector<std::vector<std::uint8_t>> repeat_;
+    // The union of copies while anchors are found; then each node's anchor kept, or -1.
     std::vector<std::int32_t> parent_;
-    std::vector<std::uint16_t> passes_;
     std::int32_t anchors_ = 0;
-    std::vector<std::vector<KeptFrame>> kept_;
-    std::vector<std::int32_t> anchorCount_;
     std::vector<LooseRun> runs_;
     struct Jump {
         LooseRun run;    // `interval` is the anchor it starts after
@@ -961,7 +1021,8 @@ private:
     std::vector<Frame> ia_, ib_;
     int round_ = 0;
     int pairA_ = 0;
-    std::array<std::vector<std::uint8_t>, 2> unsure_;
+    const std::vector<Frame>* matchA_ = nullptr; // the pair's matches, for the second round
+    const std::vector<Frame>* matchB_ = nullptr;
     std::vector<std::int32_t> score_;
     std::vector<std::int32_t> assign_;
     std::int64_t provenNow_ = 0, countedNow_ = 0;
