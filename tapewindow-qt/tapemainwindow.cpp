@@ -2,6 +2,7 @@
 
 #include "tapewindow-qt/examineworker.h"
 #include "tapewindow-qt/timelinewidget.h"
+#include "tapewindow/tapeform.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -17,6 +18,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using tapewindow::Column;
 using tapewindow::Text;
 
@@ -24,22 +27,16 @@ namespace {
 
 constexpr int Columns = static_cast<int>(Column::Count);
 
-// The takes table's columns, as split --dry-run tells them.
-constexpr Text TakeColumns[] = {Text::TakeNumber,   Text::TakeFirstFrame, Text::TakeFrames,
-                                Text::TakeTimecode, Text::TakeRecorded,   Text::TakeReason};
-
 } // namespace
 
 TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
     : QWidget(parent), language_(language), table_(new QTableWidget(0, Columns, this)),
       timeline_(new TimelineWidget(language, this)),
-      takes_(new QTableWidget(0, static_cast<int>(std::size(TakeColumns)), this)),
-      add_(new QPushButton(text(Text::AddFiles), this)),
-      split_(new QPushButton(text(Text::Split), this)),
-      merge_(new QPushButton(text(Text::Merge), this)),
-      fix_(new QPushButton(text(Text::Fix), this)),
-      report_(new QPushButton(text(Text::SaveReport), this)), worker_(new ExamineWorker(&stop_)) {
-    setWindowTitle(text(Text::Title));
+      takes_(new QTableWidget(0, static_cast<int>(tapewindow::TakeColumns().size()), this)),
+      worker_(new ExamineWorker(&stop_)) {
+    // Built from the window's table: its title and sizes, the buttons' row, the bands below.
+    const tapewindow::TapeFormSpec& form = tapewindow::TapeForm;
+    setWindowTitle(text(form.title));
     setAcceptDrops(true);
     QStringList headings;
     for (int c = 0; c < Columns; ++c) {
@@ -53,7 +50,7 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setWordWrap(false);
     QStringList takeHeadings;
-    for (Text t : TakeColumns) {
+    for (Text t : tapewindow::TakeColumns()) {
         takeHeadings << text(t);
     }
     takes_->setHorizontalHeaderLabels(takeHeadings);
@@ -64,19 +61,46 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
     takes_->setWordWrap(false);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, split_, merge_, fix_, report_}) {
-        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(form.margin, form.margin, form.margin, form.margin);
+    layout->setSpacing(form.spacing);
+    layout->addLayout(buttons);
+    for (const tapewindow::TapeControl& c : tapewindow::TapeFormControls()) {
+        QWidget* widget = nullptr;
+        switch (c.kind) {
+        case tapewindow::TapeControlKind::Button: {
+            auto* button = new QPushButton(text(c.caption), this);
+            buttons->addWidget(button);
+            widget = button;
+            break;
+        }
+        case tapewindow::TapeControlKind::FileList:
+            widget = table_;
+            break;
+        case tapewindow::TapeControlKind::Timeline:
+            widget = timeline_;
+            break;
+        case tapewindow::TapeControlKind::Heading:
+            widget = new QLabel(text(c.caption), this);
+            break;
+        case tapewindow::TapeControlKind::TakeList:
+            widget = takes_;
+            break;
+        }
+        widget->setObjectName(QString::fromUtf8(c.name.data(), static_cast<int>(c.name.size())));
+        widget->setEnabled(c.enabled); // the actions wait for an examined file
+        if (c.kind != tapewindow::TapeControlKind::Button) {
+            widget->setMinimumHeight(std::max(widget->minimumHeight(), c.height));
+            layout->addWidget(widget, c.stretch);
+        }
     }
     buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addWidget(table_, 3);
-    layout->addWidget(timeline_, 1);
-    layout->addWidget(new QLabel(text(Text::TakesHeading), this));
-    layout->addWidget(takes_, 2);
-    for (QPushButton* b : {split_, merge_, fix_, report_}) {
-        b->setEnabled(false); // for the selected files, once examined
-    }
+    const auto button = [this](const char* name) { return findChild<QPushButton*>(name); };
+    add_ = button("addFiles");
+    split_ = button("split");
+    merge_ = button("merge");
+    fix_ = button("fix");
+    report_ = button("saveReport");
 
     connect(add_, &QPushButton::clicked, this, &TapeMainWindow::chooseFiles);
     connect(report_, &QPushButton::clicked, this, &TapeMainWindow::saveReport);
@@ -102,7 +126,8 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
         box.exec();
         return box.clickedButton() == stop;
     };
-    resize(1000, 640);
+    setMinimumSize(form.minWidth, form.minHeight);
+    resize(form.width, form.height);
 }
 
 TapeMainWindow::~TapeMainWindow() {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tapewindow/filelist.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+// The tape window's work, one job at a time on a thread of its own through the tape
+// library's context: each job's progress and end are posted to the window as messages, so
+// the window answers meanwhile and touches the results only on its own thread.
+inline constexpr UINT WM_TAPE_PROGRESS = WM_APP + 1; // wParam: row id, lParam: percent
+inline constexpr UINT WM_TAPE_EXAMINED = WM_APP + 2; // lParam: a FileRow* the window takes
+inline constexpr UINT WM_TAPE_WORKDONE = WM_APP + 3; // lParam: a std::string* (failure or "")
+
+class TapeWorker {
+public:
+    TapeWorker() = default;
+    ~TapeWorker() { Stop(); }
+    TapeWorker(const TapeWorker&) = delete;
+    TapeWorker& operator=(const TapeWorker&) = delete;
+
+    // The window the messages go to.
+    void Attach(HWND window) { window_ = window; }
+    void Examine(int id, const std::string& path);
+    void WriteReport(int id, const std::string& input, const std::string& page);
+    void WriteTakes(int id, const std::string& input, const std::string& folder);
+    // The job ended (its message arrived): its thread is done.
+    void Finished();
+    // Asks the job to stop at its next frame, and waits for it: it leaves only finished
+    // results, its partial outputs removed.
+    void Stop();
+    bool Stopping() const { return stop_.load(); }
+
+    // Frees what posted messages still carry once the window is gone.
+    static void Discard(UINT message, LPARAM lParam);
+
+private:
+    void Start(std::function<void()> job);
+
+    HWND window_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
