@@ -1,4 +1,4 @@
-# The engine, the run, the window in the system's own controls, reeltune-cli and their tests,
+# The engine, the run, the two windows in the system's own controls, reeltune-cli and their tests,
 # built for Windows with mingw-w64 beside the Linux build and run under wine by the same ctest,
 # so that the file services are proven on the system whose sharing rules they follow; the
 # programs are packed as a zip.
@@ -47,6 +47,7 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
 # The window's tests run the window on a display of their own, with inputs made here.
 set(REELTUNE_WINDOWS_BINARY_DIR ${windows_dir})
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/win32 ${CMAKE_BINARY_DIR}/tests/win32)
+add_subdirectory(${PROJECT_SOURCE_DIR}/tests/tapewindow-win32 ${CMAKE_BINARY_DIR}/tests/tapewindow-win32)
 
 # Fails when the Windows build left no tests to run, which would otherwise pass unnoticed.
 add_test(NAME windows.tests_built

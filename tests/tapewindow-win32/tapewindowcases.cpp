@@ -1,0 +1,427 @@
+// The tape window for Windows under wine: the real window and its controls in this process,
+// fed as a user feeds it (a command line, a drop, its buttons and keys), its rows and files
+// held against what reeltune-cli.exe says and writes of the same inputs.
+//   usage: tapewindow_win32_tests CASE FOLDER REELTUNE_CLI_EXE REELTUNE_TAPE_EXE
+// FOLDER and the programs are Unix names; the inputs are tapewindow_win32_inputs'.
+
+#include "tapewindow-win32/tapemainwindow.h"
+#include "tapewindow-win32/timelinecontrol.h"
+#include "win32/text.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using tapewindow::Column;
+using tapewindow::FileStatus;
+
+namespace {
+
+struct CheckFailed {
+    std::string what;
+};
+
+void Check(bool condition, const std::string& what) {
+    if (!condition) {
+        throw CheckFailed{what};
+    }
+}
+
+void CheckEqual(const std::string& actual, const std::string& expected, const std::string& what) {
+    Check(actual == expected, what + ": \"" + actual + "\", not \"" + expected + "\"");
+}
+
+std::wstring WindowsName(const std::string& unixName) {
+    std::wstring name = L"Z:" + Widen(unixName);
+    for (wchar_t& c : name) {
+        c = c == L'/' ? L'\\' : c;
+    }
+    return name;
+}
+
+struct Setting {
+    std::string folder; // Unix
+    std::wstring cli;
+    std::wstring tape;
+    std::wstring File(const std::string& name) const { return WindowsName(folder + "/" + name); }
+};
+
+// A failure the window showed; checked outside its message handling.
+std::string Shown;
+
+// Handles the window's messages until `done` holds, up to `seconds`.
+void PumpUntil(const std::function<bool()>& done, const std::string& what, double seconds = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        Check(Shown.empty(), "the window showed a failure: " + Shown);
+        Check(std::chrono::steady_clock::now() < end, "timed out waiting for " + what);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(1);
+    }
+}
+
+bool AllExamined(const TapeMainWindow& window) {
+    for (std::size_t i = 0; i < window.Files().Size(); ++i) {
+        const FileStatus s = window.Files()[i].status;
+        if (s == FileStatus::Waiting || s == FileStatus::Examining) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Cell(HWND list, int row, int column) {
+    wchar_t text[512] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 512;
+    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&item));
+    return Narrow(text);
+}
+
+std::string Cell(const TapeMainWindow& window, int row, Column column) {
+    return Cell(window.Control("files"), row, static_cast<int>(column));
+}
+
+int Rows(HWND list) {
+    return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+void Select(const TapeMainWindow& window, int row) {
+    HWND files = window.Control("files");
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    ::SendMessageW(files, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                   reinterpret_cast<LPARAM>(&item));
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    ::SendMessageW(files, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&item));
+}
+
+std::string FileBytes(const std::wstring& name) {
+    std::ifstream in(std::filesystem::path(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Runs reeltune-cli.exe with the arguments, its output into `output`; its exit code.
+DWORD RunCli(const Setting& s, const std::wstring& arguments, const std::wstring& output) {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE out = ::CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    Check(out != INVALID_HANDLE_VALUE, "the command line's output file made");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    std::wstring line = L"\"" + s.cli + L"\" " + arguments;
+    const bool started = ::CreateProcessW(s.cli.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                          nullptr, nullptr, &startup, &process) != FALSE;
+    ::CloseHandle(out);
+    Check(started, "reeltune-cli.exe started");
+    ::WaitForSingleObject(process.hProcess, 120000);
+    DWORD code = 1;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return code;
+}
+
+// What the command line says of a file: info's JSON, or split --dry-run's.
+nlohmann::json CliFile(const Setting& s, const std::wstring& arguments) {
+    const std::wstring output = s.File("cli.json");
+    RunCli(s, arguments, output);
+    return nlohmann::json::parse(FileBytes(output))["files"][0];
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            names.emplace_back(found.cFileName);
+        }
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return names;
+}
+
+bool HasPart(const std::wstring& folder) {
+    for (const std::wstring& name : FilesIn(folder)) {
+        if (name.find(L".part") != std::wstring::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A drop from the shell: the names in a DROPFILES block of the window's own process.
+void Drop(const TapeMainWindow& window, const std::vector<std::wstring>& names) {
+    std::wstring list;
+    for (const std::wstring& name : names) {
+        list += name + L'\0';
+    }
+    list += L'\0';
+    HGLOBAL block = ::GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(::GlobalLock(block));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(),
+                list.size() * sizeof(wchar_t));
+    ::GlobalUnlock(block);
+    ::SendMessageW(window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+}
+
+std::unique_ptr<TapeMainWindow> Window(tapewindow::Language language) {
+    auto window = std::make_unique<TapeMainWindow>(::GetModuleHandleW(nullptr), language);
+    window->QuitOnClose = false;
+    window->ShowFailure = [](const std::string& failure) { Shown = failure; };
+    ::ShowWindow(window->Handle(), SW_SHOW);
+    return window;
+}
+
+// Files on the command line and a dropped folder: each row's counts are info's, the files
+// that are not 625/50 DV fail with their reasons while the rest go on; the timeline shows the
+// selected file, Delete takes rows off the list only. The program itself starts with a file
+// named on its command line in UTF-16.
+void Examine(const Setting& s) {
+    auto window = Window(tapewindow::Language::English);
+    wchar_t title[128] = {};
+    ::GetWindowTextW(window->Handle(), title, 128);
+    Check(Narrow(title).rfind("Reeltune", 0) == 0, "the title begins with Reeltune");
+    const std::wstring line =
+        L"reeltune-tape.exe \"" + s.File("лента.dv") + L"\" " + s.File("tape.dv");
+    window->AddPaths(CommandLinePaths(line.c_str()));
+    Drop(*window, {s.File("more")});
+    PumpUntil([&] { return AllExamined(*window); }, "every row examined");
+
+    const nlohmann::json info = CliFile(s, L"info --json \"" + s.File("tape.dv") + L"\"");
+    const nlohmann::json split =
+        CliFile(s, L"split --dry-run --json \"" + s.File("tape.dv") + L"\"");
+    HWND files = window->Control("files");
+    Check(Rows(files) == 4, "four rows: two named, two from the folder");
+    const char* names[] = {"лента.dv", "tape.dv", "noise.dv", "ntsc.dv"};
+    for (int row = 0; row < 4; ++row) {
+        CheckEqual(Cell(*window, row, Column::Name), names[row], "row " + std::to_string(row));
+    }
+    for (int row = 0; row < 2; ++row) {
+        const std::string at = std::string(" of ") + names[row];
+        CheckEqual(Cell(*window, row, Column::Frames), std::to_string(info["frames"].get<int>()),
+                   "frames" + at);
+        const std::string damaged = Cell(*window, row, Column::Damaged);
+        CheckEqual(damaged.substr(0, damaged.find(' ')),
+                   std::to_string(info["damage"]["damaged_frames"].get<int>()), "damaged" + at);
+        CheckEqual(Cell(*window, row, Column::Takes), std::to_string(split["parts"].size()),
+                   "takes" + at);
+        CheckEqual(Cell(*window, row, Column::TimecodeBreaks),
+                   std::to_string(info["timecode_break_count"].get<int>()), "breaks" + at);
+        CheckEqual(Cell(*window, row, Column::Status), "done", "status" + at);
+    }
+    CheckEqual(Cell(*window, 2, Column::Status), "failed: not DV", "noise's status");
+    CheckEqual(Cell(*window, 3, Column::Status), "failed: 525/60 is not handled",
+               "525/60's status");
+
+    // The selected file's takes below, its timeline a column for every frame, the tooltip
+    // telling the frame pointed at, the wheel zooming in.
+    Select(*window, 1);
+    HWND takes = window->Control("takes");
+    Check(Rows(takes) == static_cast<int>(split["parts"].size()), "a row for every take");
+    CheckEqual(Cell(takes, 1, 1), std::to_string(split["parts"][1]["first_frame"].get<int>()),
+               "the second take's first frame");
+    Check(::IsWindowEnabled(window->Control("split")) &&
+              ::IsWindowEnabled(window->Control("saveReport")),
+          "split and report for the examined file");
+    const TimelineControl& timeline = window->Timeline();
+    Check(timeline.View().ShownFrames() == info["frames"].get<int>(), "the whole tape shown");
+    int at7 = 0;
+    while (timeline.View().FrameAt(at7) != 7) {
+        ++at7;
+    }
+    const std::string tip = Narrow(timeline.TipAt(at7));
+    Check(tip.rfind("Frame 7\nVideo: damaged blocks 0 + 1 / ", 0) == 0,
+          "the tooltip of frame 7: " + tip);
+    RECT place;
+    ::GetWindowRect(window->Control("timeline"), &place);
+    const double before = timeline.View().FramesPerPixel();
+    ::SendMessageW(window->Control("timeline"), WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA),
+                   MAKELPARAM(place.left + 20, place.top + 10));
+    Check(timeline.View().FramesPerPixel() < before, "the wheel zooms in");
+
+    // Delete: the row goes, the file stays.
+    Select(*window, 2);
+    ::SendMessageW(files, WM_KEYDOWN, VK_DELETE, 0);
+    Check(Rows(files) == 3 && window->Files().Size() == 3, "the row deleted");
+    CheckEqual(Cell(*window, 2, Column::Name), "ntsc.dv", "the row after it");
+    Check(::GetFileAttributesW(s.File("more/noise.dv").c_str()) != INVALID_FILE_ATTRIBUTES,
+          "the file is still on the disk");
+
+    // The program: its window lists the file named on its command line.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    std::wstring command = L"\"" + s.tape + L"\" \"" + s.File("лента.dv") + L"\"";
+    Check(::CreateProcessW(s.tape.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           nullptr, &startup, &process) != FALSE,
+          "reeltune-tape.exe started");
+    HWND program = nullptr;
+    PumpUntil(
+        [&] {
+            program = nullptr;
+            while ((program = ::FindWindowExW(nullptr, program, L"ReeltuneTape", nullptr))) {
+                DWORD pid = 0;
+                ::GetWindowThreadProcessId(program, &pid);
+                if (pid == process.dwProcessId) {
+                    const auto control = [&](const char* name) {
+                        return ::GetDlgItem(
+                            program, tapewindow::TapeControlId(*tapewindow::FindTapeControl(name)));
+                    };
+                    // Examined: the file selected by itself and the split offered for it.
+                    return Rows(control("files")) == 1 && ::IsWindowEnabled(control("split"));
+                }
+            }
+            return false;
+        },
+        "the program's window with its one file examined");
+    ::PostMessageW(program, WM_CLOSE, 0, 0);
+    Check(::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0, "the program ended");
+    DWORD code = 1;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    Check(code == 0, "the program ended with 0");
+}
+
+// Save report and Split into takes write what info --report and split write, byte for byte.
+void ReportAndSplit(const Setting& s) {
+    auto window = Window(tapewindow::Language::English);
+    window->AddPaths({Narrow(s.File("tape.dv"))});
+    PumpUntil([&] { return AllExamined(*window); }, "the file examined");
+    Select(*window, 0);
+    Check(!::IsWindowEnabled(window->Control("merge")) &&
+              !::IsWindowEnabled(window->Control("fix")),
+          "merge and fix wait");
+
+    window->AskReportName = [&] { return s.File("window"); }; // ".html" added
+    ::SendMessageW(window->Control("saveReport"), BM_CLICK, 0, 0);
+    Check(window->Busy(), "the report on its way");
+    PumpUntil([&] { return !window->Busy(); }, "the report written");
+    Check(Shown.empty(), "the report written: " + Shown);
+    Check(RunCli(s, L"info --report \"" + s.File("cli.html") + L"\" \"" + s.File("tape.dv") + L"\"",
+                 s.File("cli.out")) == 0,
+          "info --report");
+    const std::string page = FileBytes(s.File("window.html"));
+    Check(!page.empty() && page == FileBytes(s.File("cli.html")),
+          "the window's page is the command line's");
+
+    ::CreateDirectoryW(s.File("window-takes").c_str(), nullptr);
+    ::CreateDirectoryW(s.File("cli-takes").c_str(), nullptr);
+    window->AskSplitFolder = [&] { return s.File("window-takes"); };
+    ::SendMessageW(window->Control("split"), BM_CLICK, 0, 0);
+    PumpUntil([&] { return !window->Busy(); }, "the takes written");
+    Check(Shown.empty(), "the takes written: " + Shown);
+    Check(RunCli(s,
+                 L"split -q --output-dir \"" + s.File("cli-takes") + L"\" \"" + s.File("tape.dv") +
+                     L"\"",
+                 s.File("cli.out")) == 0,
+          "split");
+    const std::vector<std::wstring> parts = FilesIn(s.File("cli-takes"));
+    Check(parts.size() == 2, "two takes");
+    Check(FilesIn(s.File("window-takes")).size() == parts.size(), "the window wrote as many");
+    for (const std::wstring& part : parts) {
+        Check(FileBytes(s.File("window-takes") + L"\\" + part) ==
+                  FileBytes(s.File("cli-takes") + L"\\" + part),
+              "take " + Narrow(part) + " byte for byte");
+    }
+}
+
+// Closing in the middle of a split asks; "go on" goes on, "stop" stops it the way the
+// command line stops: the finished takes stay, no .part file is left.
+void CloseMidRun(const Setting& s) {
+    auto window = Window(tapewindow::Language::Russian);
+    window->AddPaths({Narrow(s.File("long.dv"))});
+    PumpUntil([&] { return AllExamined(*window); }, "the file examined");
+    Select(*window, 0);
+    const std::size_t takes = window->Files()[0].takes.size();
+    const std::wstring folder = s.File("takes");
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    window->AskSplitFolder = [&] { return folder; };
+    int asked = 0;
+    bool answer = false;
+    window->AskClose = [&] {
+        ++asked;
+        return answer;
+    };
+    ::SendMessageW(window->Control("split"), BM_CLICK, 0, 0);
+    PumpUntil([&] { return HasPart(folder); }, "a take being written", 30);
+    HWND handle = window->Handle();
+    ::SendMessageW(handle, WM_CLOSE, 0, 0);
+    Check(asked == 1 && ::IsWindow(handle) && window->Busy(), "go on: the window stays, working");
+    answer = true;
+    ::SendMessageW(handle, WM_CLOSE, 0, 0);
+    Check(asked == 2 && !::IsWindow(handle), "stop: the window closed");
+    Check(!HasPart(folder), "no .part left");
+    Check(FilesIn(folder).size() < takes, "stopped before the last take");
+}
+
+const std::map<std::string, void (*)(const Setting&)> Cases = {
+    {"examine", Examine},
+    {"report_split", ReportAndSplit},
+    {"close_mid_run", CloseMidRun},
+};
+
+} // namespace
+
+int wmain(int argc, wchar_t* argv[]) {
+    if (argc != 5 || !Cases.contains(Narrow(argv[1]))) {
+        std::fprintf(stderr, "usage: tapewindow_win32_tests CASE FOLDER CLI_EXE TAPE_EXE\n");
+        return 2;
+    }
+    // As the program's manifest asks.
+    ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES;
+    ::InitCommonControlsEx(&controls);
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const std::string name = Narrow(argv[1]);
+    const Setting setting{Narrow(argv[2]), WindowsName(Narrow(argv[3])),
+                          WindowsName(Narrow(argv[4]))};
+    try {
+        Cases.at(name)(setting);
+    } catch (const CheckFailed& failure) {
+        std::fprintf(stderr, "%s: FAILED: %s\n", name.c_str(), failure.what.c_str());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: FAILED: %s\n", name.c_str(), error.what());
+        return 1;
+    }
+    std::printf("%s: passed\n", name.c_str());
+    return 0;
+}
