@@ -1,6 +1,7 @@
 #include "tapewindow-win32/tapemainwindow.h"
 
 #include "tapewindow-win32/timelinecontrol.h"
+#include "tapewindow/reportjob.h"
 #include "win32/dpi.h"
 #include "win32/text.h"
 
@@ -10,7 +11,6 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <cwctype>
 
 using tapewindow::Column;
 using tapewindow::TapeControl;
@@ -59,19 +59,6 @@ void InsertRow(HWND list, int row) {
     item.iItem = row;
     item.pszText = const_cast<wchar_t*>(L"");
     ::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-}
-
-bool EndsWithHtml(const std::wstring& name) {
-    constexpr std::wstring_view extension = L".html";
-    if (name.size() < extension.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < extension.size(); ++i) {
-        if (std::towlower(name[name.size() - extension.size() + i]) != extension[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The names a multiple choice of the open dialog hands back: the folder, then each name in
@@ -169,14 +156,23 @@ TapeMainWindow::TapeMainWindow(HINSTANCE instance, tapewindow::Language language
         OPENFILENAMEW dialog{};
         dialog.lStructSize = sizeof(dialog);
         dialog.hwndOwner = window_;
-        dialog.lpstrFilter = L"HTML (*.html)\0*.html\0";
+        // The type chosen names the extension where the name has none, as the Qt window's.
+        dialog.lpstrFilter = L"HTML (*.html)\0*.html\0JSON (*.json)\0*.json\0CSV (*.csv)\0*.csv\0";
+        dialog.nFilterIndex = 1;
         dialog.lpstrFile = name.data();
         dialog.nMaxFile = static_cast<DWORD>(name.size());
         dialog.lpstrTitle = title.c_str();
-        dialog.lpstrDefExt = L"html";
         dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
                        OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-        return ::GetSaveFileNameW(&dialog) ? std::wstring(name.data()) : std::wstring();
+        if (!::GetSaveFileNameW(&dialog)) {
+            return std::wstring();
+        }
+        std::wstring chosen = name.data();
+        if (!tapewindow::HasReportExtension(Narrow(chosen))) {
+            const wchar_t* extensions[] = {L".html", L".json", L".csv"};
+            chosen += extensions[std::clamp<DWORD>(dialog.nFilterIndex, 1, 3) - 1];
+        }
+        return chosen;
     };
     AskSplitFolder = [this] {
         const std::wstring title = TextOf(Text::Split);
@@ -476,12 +472,13 @@ void TapeMainWindow::SaveReport() {
     if (page.empty()) {
         return;
     }
-    if (!EndsWithHtml(page)) {
-        page += L".html";
+    std::string output = Narrow(page);
+    if (!tapewindow::HasReportExtension(output)) {
+        output += ".html";
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
     busyId_ = row.id;
-    worker_.WriteReport(row.id, row.path, Narrow(page));
+    worker_.WriteReport(row.id, {row.path, output, tapewindow::ReportFormatOfName(output)});
 }
 
 void TapeMainWindow::SplitIntoTakes() {
@@ -495,7 +492,10 @@ void TapeMainWindow::SplitIntoTakes() {
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
     busyId_ = row.id;
-    worker_.WriteTakes(row.id, row.path, Narrow(folder));
+    SplitRequest request;
+    request.input = row.path;
+    request.settings.outputDir = Narrow(folder);
+    worker_.WriteTakes(row.id, request);
 }
 
 void TapeMainWindow::OnDrop(HDROP drop) {
@@ -609,8 +609,9 @@ LRESULT TapeMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             std::unique_ptr<tapewindow::FileRow>(reinterpret_cast<tapewindow::FileRow*>(lParam)));
         return 0;
     case WM_TAPE_WORKDONE: {
-        const std::unique_ptr<std::string> failure(reinterpret_cast<std::string*>(lParam));
-        OnWorkDone(*failure);
+        const std::unique_ptr<tapewindow::JobResult> result(
+            reinterpret_cast<tapewindow::JobResult*>(lParam));
+        OnWorkDone(tapewindow::FailureText(*result, language_));
         return 0;
     }
     case WM_CLOSE:

@@ -1,28 +1,8 @@
 #include "tapewindow-win32/tapeworker.h"
 
 #include "run/systemfileservices.h"
-#include "tape/report/htmlpagefile.h"
-#include "tape/split/splitfile.h"
 #include "tapewindow/examinejob.h"
-
-#include <cstring>
-
-namespace {
-
-// What failed and the system's reason, for the user; empty when nothing did.
-std::string FailureOf(const TapeOutcome& outcome) {
-    if (outcome.result == TapeResult::Completed) {
-        return {};
-    }
-    std::string failure = outcome.message;
-    if (outcome.systemError != 0) {
-        failure += ": ";
-        failure += std::strerror(outcome.systemError);
-    }
-    return failure;
-}
-
-} // namespace
+#include "tapewindow/splitjob.h"
 
 void TapeWorker::Start(std::function<void()> job) {
     Finished();
@@ -40,6 +20,20 @@ void TapeWorker::Stop() {
     Finished();
 }
 
+// Progress goes to the window as a percentage, once for each step.
+TapeContext TapeWorker::ContextFor(int id, int& shown) {
+    TapeContext context;
+    context.stop = &stop_;
+    context.progress = [this, id, &shown](const TapeProgress& now) {
+        const int percent = now.size > 0 ? static_cast<int>(now.position * 100 / now.size) : 0;
+        if (percent != shown) {
+            shown = percent;
+            ::PostMessageW(window_, WM_TAPE_PROGRESS, static_cast<WPARAM>(id), percent);
+        }
+    };
+    return context;
+}
+
 void TapeWorker::Examine(int id, const std::string& path) {
     Start([this, id, path] {
         auto row = std::make_unique<tapewindow::FileRow>();
@@ -48,46 +42,31 @@ void TapeWorker::Examine(int id, const std::string& path) {
         row->kind = tapewindow::KindOfName(path);
         SystemFileServices files;
         int shown = -1;
-        TapeContext context;
-        context.stop = &stop_;
-        context.progress = [&](const TapeProgress& now) {
-            const int percent = now.size > 0 ? static_cast<int>(now.position * 100 / now.size) : 0;
-            if (percent != shown) {
-                shown = percent;
-                ::PostMessageW(window_, WM_TAPE_PROGRESS, static_cast<WPARAM>(id), percent);
-            }
-        };
-        tapewindow::ExamineRow(*row, files, context);
+        tapewindow::ExamineRow(*row, files, ContextFor(id, shown));
         ::PostMessageW(window_, WM_TAPE_EXAMINED, static_cast<WPARAM>(id),
                        reinterpret_cast<LPARAM>(row.release()));
     });
 }
 
-void TapeWorker::WriteReport(int id, const std::string& input, const std::string& page) {
-    Start([this, id, input, page] {
+void TapeWorker::WriteReport(int id, const tapewindow::ReportJobRequest& request) {
+    Start([this, id, request] {
         SystemFileServices files;
-        TapeContext context;
-        context.stop = &stop_;
-        auto failure = std::make_unique<std::string>(
-            FailureOf(WriteHtmlReport({input, page}, files, context)));
+        int shown = -1;
+        auto result = std::make_unique<tapewindow::JobResult>(
+            tapewindow::RunReportJob(request, files, ContextFor(id, shown)));
         ::PostMessageW(window_, WM_TAPE_WORKDONE, static_cast<WPARAM>(id),
-                       reinterpret_cast<LPARAM>(failure.release()));
+                       reinterpret_cast<LPARAM>(result.release()));
     });
 }
 
-void TapeWorker::WriteTakes(int id, const std::string& input, const std::string& folder) {
-    Start([this, id, input, folder] {
+void TapeWorker::WriteTakes(int id, const SplitRequest& request) {
+    Start([this, id, request] {
         SystemFileServices files;
-        TapeContext context;
-        context.stop = &stop_;
-        SplitRequest request;
-        request.input = input;
-        request.settings.outputDir = folder;
-        SplitBuffers buffers;
-        auto failure =
-            std::make_unique<std::string>(FailureOf(SplitFile(request, files, buffers, context)));
+        int shown = -1;
+        auto result = std::make_unique<tapewindow::JobResult>(
+            tapewindow::RunSplitJob(request, files, ContextFor(id, shown)).job);
         ::PostMessageW(window_, WM_TAPE_WORKDONE, static_cast<WPARAM>(id),
-                       reinterpret_cast<LPARAM>(failure.release()));
+                       reinterpret_cast<LPARAM>(result.release()));
     });
 }
 
@@ -95,6 +74,6 @@ void TapeWorker::Discard(UINT message, LPARAM lParam) {
     if (message == WM_TAPE_EXAMINED) {
         delete reinterpret_cast<tapewindow::FileRow*>(lParam);
     } else if (message == WM_TAPE_WORKDONE) {
-        delete reinterpret_cast<std::string*>(lParam);
+        delete reinterpret_cast<tapewindow::JobResult*>(lParam);
     }
 }

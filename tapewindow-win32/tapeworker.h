@@ -1,6 +1,13 @@
 #pragma once
 
+// First: the system's header before the file services', as their Windows side includes them.
+#include "run/systemfileservices.h"
+
+#include "tape/context.h"
+#include "tape/split/splitfile.h"
 #include "tapewindow/filelist.h"
+#include "tapewindow/jobresult.h"
+#include "tapewindow/reportjob.h"
 
 #include <windows.h>
 
@@ -15,7 +22,7 @@
 // the window answers meanwhile and touches the results only on its own thread.
 inline constexpr UINT WM_TAPE_PROGRESS = WM_APP + 1; // wParam: row id, lParam: percent
 inline constexpr UINT WM_TAPE_EXAMINED = WM_APP + 2; // lParam: a FileRow* the window takes
-inline constexpr UINT WM_TAPE_WORKDONE = WM_APP + 3; // lParam: a std::string* (failure or "")
+inline constexpr UINT WM_TAPE_WORKDONE = WM_APP + 3; // lParam: a JobResult* the window takes
 
 class TapeWorker {
 public:
@@ -27,8 +34,8 @@ public:
     // The window the messages go to.
     void Attach(HWND window) { window_ = window; }
     void Examine(int id, const std::string& path);
-    void WriteReport(int id, const std::string& input, const std::string& page);
-    void WriteTakes(int id, const std::string& input, const std::string& folder);
+    void WriteReport(int id, const tapewindow::ReportJobRequest& request);
+    void WriteTakes(int id, const SplitRequest& request);
     // The job ended (its message arrived): its thread is done.
     void Finished();
     // Asks the job to stop at its next frame, and waits for it: it leaves only finished
@@ -41,6 +48,7 @@ public:
 
 private:
     void Start(std::function<void()> job);
+    TapeContext ContextFor(int id, int& shown);
 
     HWND window_ = nullptr;
     std::atomic<bool> stop_{false};
