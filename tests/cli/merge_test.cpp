@@ -4,6 +4,7 @@
 
 #include "tests/cli/cliinputs.h"
 #include "tests/support/dvbuilder.h"
+#include "tests/support/dvpasses.h"
 #include "tests/support/ffmpeg.h"
 #include "tests/support/paths.h"
 #include "tests/support/schemacheck.h"
@@ -20,48 +21,19 @@
 namespace {
 
 constexpr int TapeFrames = 16;
-constexpr int BlocksPerSequence = 150;
-constexpr int Sequences = 12;
-constexpr std::int64_t BlockBytes = 80;
-constexpr int FirstAudioVideo = 6; // after the header, subcode and VAUX blocks
-using Frames = std::vector<Bytes>;
+using testdv::AudioPlace;
+using testdv::BlockBytes;
+using testdv::BlocksPerSequence;
+using testdv::DamageAudio;
+using testdv::DamageVideo;
+using testdv::SameAudioVideo;
+using testdv::Sequences;
+using testdv::VideoPlace;
+using Frames = testdv::PassFrames;
 
-// A video block of sequence `s` (the k-th of its 135) and an audio block (the k-th of its 9).
-int VideoPlace(int s, int k) {
-    return s * BlocksPerSequence + FirstAudioVideo + k / 15 * 16 + 1 + k % 15;
-}
-int AudioPlace(int s, int k) {
-    return s * BlocksPerSequence + FirstAudioVideo + k * 16;
-}
-
-// Concealed, as a deck marks it: STA 7 and the bytes after it not the tape's.
-void DamageVideo(Bytes& frame, int place) {
-    std::uint8_t* block = frame.data() + place * BlockBytes;
-    block[3] = static_cast<std::uint8_t>(0x70 | (block[3] & 0x0F));
-    std::memset(block + 4, 0x5A, BlockBytes - 4);
-}
-// Every 16-bit sample the error code.
-void DamageAudio(Bytes& frame, int place) {
-    std::uint8_t* block = frame.data() + place * BlockBytes;
-    for (int i = 8; i < BlockBytes; i += 2) {
-        block[i] = 0x80;
-        block[i + 1] = 0x00;
-    }
-}
 // Wrong bytes a deck did not mark.
 void SilentlyWrong(Bytes& frame, int place) {
-    frame[static_cast<std::size_t>(place * BlockBytes + 40)] ^= 0xFF;
-}
-
-// Whether two frames hold the same audio and video blocks.
-bool SameAudioVideo(const Bytes& a, const Bytes& b) {
-    for (int s = 0; s < Sequences; ++s) {
-        const std::int64_t at = (s * BlocksPerSequence + FirstAudioVideo) * BlockBytes;
-        if (std::memcmp(a.data() + at, b.data() + at, (BlocksPerSequence - FirstAudioVideo) * 80)) {
-            return false;
-        }
-    }
-    return true;
+    frame[static_cast<std::size_t>(place) * BlockBytes + 40] ^= 0xFF;
 }
 
 class MergeTest : public CliTest {
@@ -69,21 +41,14 @@ protected:
     static const Frames& Tape() {
         static const Frames tape = [] {
             TempDir made;
-            const std::string path = made.file("tape.dv");
-            EXPECT_TRUE(testdv::EncodeDv(path, TapeFrames, testdv::DvSystem::Pal625,
-                                         "-timecode 10:00:00:00"));
-            return Split(testdv::ReadFile(path));
+            const Frames frames =
+                testdv::EncodeFrames(made.file("tape.dv"), TapeFrames, "-timecode 10:00:00:00");
+            EXPECT_FALSE(frames.empty());
+            return frames;
         }();
         return tape;
     }
-    static Frames Split(const Bytes& bytes) {
-        Frames frames;
-        for (std::size_t at = 0; at + FrameBytes <= bytes.size(); at += FrameBytes) {
-            frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                bytes.begin() + static_cast<std::ptrdiff_t>(at + FrameBytes));
-        }
-        return frames;
-    }
+    static Frames Split(const Bytes& bytes) { return testdv::SplitFrames(bytes); }
     void WritePass(const std::string& name, const Frames& frames) const {
         Bytes bytes;
         for (const Bytes& frame : frames) {

@@ -8,6 +8,7 @@
 #include "tape/merge/passindex.h"
 #include "tape/read/openinput.h"
 #include "tests/support/dvbuilder.h"
+#include "tests/support/dvpasses.h"
 #include "tests/support/ffmpeg.h"
 #include "tests/support/tempdir.h"
 
@@ -20,85 +21,27 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Frames = std::vector<Bytes>;
-constexpr std::size_t FrameBytes = 144000;
-constexpr int BlocksPerSequence = 150;
-constexpr int Sequences = 12;
-constexpr std::size_t BlockBytes = 80;
-constexpr int FirstAudioVideo = 6; // after the header, subcode and VAUX blocks
-constexpr int LongTape = 1100;     // a gap of 1000 frames fits in it
+using testdv::AudioPlace;
+using testdv::Blank;
+using testdv::DamageAudio;
+using testdv::DamageVideo;
+using testdv::SameAudioVideo;
+using testdv::VideoPlace;
+using Bytes = testdv::PassFrame;
+using Frames = testdv::PassFrames;
+constexpr int LongTape = 1100; // a gap of 1000 frames fits in it
 constexpr const char* Take1Time = "2024-03-01T10:00:00Z";
 constexpr const char* Take2Time = "2024-03-02T18:30:00Z";
 
-int VideoPlace(int s, int k) {
-    return s * BlocksPerSequence + FirstAudioVideo + k / 15 * 16 + 1 + k % 15;
-}
-int AudioPlace(int s, int k) {
-    return s * BlocksPerSequence + FirstAudioVideo + k * 16;
-}
-
-// Concealed, as a deck marks it: STA 7 and the bytes after it not the tape's.
-void DamageVideo(Bytes& frame, int place) {
-    std::uint8_t* block = frame.data() + place * BlockBytes;
-    block[3] = static_cast<std::uint8_t>(0x70 | (block[3] & 0x0F));
-    std::memset(block + 4, 0x5A, BlockBytes - 4);
-}
-void DamageAudio(Bytes& frame, int place) {
-    std::uint8_t* block = frame.data() + place * BlockBytes;
-    for (std::size_t i = 8; i < BlockBytes; i += 2) {
-        block[i] = 0x80;
-        block[i + 1] = 0x00;
-    }
-}
-
-// Blank tape as a deck gives it: no subcode or VAUX packs, every video block an error, the
-// sound the error code.
-Bytes Blank(const Bytes& like) {
-    Bytes frame = like;
-    for (int s = 0; s < Sequences; ++s) {
-        for (int k = 1; k < FirstAudioVideo; ++k) {
-            std::memset(frame.data() + (s * BlocksPerSequence + k) * BlockBytes + 3, 0xFF,
-                        BlockBytes - 3);
-        }
-        for (int k = 0; k < 135; ++k) {
-            std::uint8_t* block = frame.data() + VideoPlace(s, k) * BlockBytes;
-            block[3] = 0xF0;
-            std::memset(block + 4, 0x00, BlockBytes - 4);
-        }
-        for (int k = 0; k < 9; ++k) {
-            DamageAudio(frame, AudioPlace(s, k));
-        }
-    }
-    return frame;
-}
-
-bool SameAudioVideo(const Bytes& a, const Bytes& b) {
-    for (int s = 0; s < Sequences; ++s) {
-        const std::size_t at = (s * BlocksPerSequence + FirstAudioVideo) * BlockBytes;
-        if (std::memcmp(a.data() + at, b.data() + at,
-                        (BlocksPerSequence - FirstAudioVideo) * BlockBytes) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 Frames Split(const Bytes& bytes) {
-    Frames frames;
-    for (std::size_t at = 0; at + FrameBytes <= bytes.size(); at += FrameBytes) {
-        frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                            bytes.begin() + static_cast<std::ptrdiff_t>(at + FrameBytes));
-    }
-    return frames;
+    return testdv::SplitFrames(bytes);
 }
 
 Frames Encode(const std::string& path, int frames, const char* recorded) {
-    const bool made =
-        testdv::EncodeDv(path, frames, testdv::DvSystem::Pal625,
-                         std::string("-timecode 10:00:00:00 -metadata creation_time=") + recorded);
-    EXPECT_TRUE(made);
-    return made ? Split(testdv::ReadFile(path)) : Frames{};
+    Frames made = testdv::EncodeFrames(
+        path, frames, std::string("-timecode 10:00:00:00 -metadata creation_time=") + recorded);
+    EXPECT_FALSE(made.empty());
+    return made;
 }
 
 // The long tape, made once for every test of this program.
