@@ -2,14 +2,10 @@
 
 #include "bench/headlesswindow.h"
 #include "bench/measure.h"
+#include "bench/references.h"
 #include "run/processing.h"
 #include "run/systemfileservices.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,50 +18,13 @@ namespace {
 constexpr double CliTarget = 1.03;
 constexpr std::int64_t CliPeakTargetKiB = 16 * 1024;
 
-struct ChildRun {
-    double seconds = -1;
-    std::int64_t peakKiB = -1;
-};
-
 // reeltune-cli fix with the benchmark's options (timecode from 10:00:00:00, 16:9), its
-// messages discarded; the wall-clock time from start to end, and its peak resident memory.
-// The kernel counts in that peak the memory of this process at the spawn, before the child's
-// exec: so this process's own peak is reset first, and the figure is an upper bound.
-ChildRun RunCliFix(const std::string& input, const std::string& output) {
-    std::vector<std::string> argv = {REELTUNE_CLI_PATH,
-                                     "fix",
-                                     "--timecode",
-                                     "10:00:00:00",
-                                     "--aspect",
-                                     "16:9",
-                                     "-o",
-                                     output,
-                                     input};
-    std::vector<char*> args;
-    for (std::string& a : argv) {
-        args.push_back(a.data());
-    }
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    ChildRun run;
-    int status = -1;
-    struct rusage usage {};
-    ResetPeakResident();
-    const double seconds = TimeSeconds([&] {
-        pid_t pid;
-        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-            ::wait4(pid, &status, 0, &usage);
-        }
-    });
-    posix_spawn_file_actions_destroy(&actions);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        run.seconds = seconds;
-        run.peakKiB = usage.ru_maxrss; // KiB on Linux
-    }
-    return run;
+// messages discarded; the wall-clock time from start to end, and its peak resident memory
+// (an upper bound: see SpawnProgram).
+ProgramRun RunCliFix(const std::string& input, const std::string& output) {
+    return SpawnProgram({REELTUNE_CLI_PATH, "fix", "--timecode", "10:00:00:00", "--aspect", "16:9",
+                         "-o", output, input},
+                        true);
 }
 
 double RunHeadless(const std::string& input, const std::string& output) {
@@ -88,13 +47,12 @@ void MeasureCliCases(const BenchSettings& s, const BenchData& full, std::vector<
     row.name = "copy, raw DV, timecode + 16:9, reeltune-cli fix";
     row.reference = "headless run";
     row.target = CliTarget;
-    struct stat info {};
-    row.bytes = ::stat(full.raw.c_str(), &info) == 0 ? info.st_size : 0;
+    row.bytes = FileBytes(full.raw);
     ::sync();
     // The first pair warms the page cache for the output and is not counted. The order
     // alternates, so that neither side always meets the other's writeback.
     for (int i = 0; i <= s.runs; ++i) {
-        ChildRun c;
+        ProgramRun c;
         double headless = 0;
         const auto timeCli = [&] {
             ::unlink(out.c_str());

@@ -7,24 +7,12 @@
 #include "run/systemfileservices.h"
 
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
-
-struct ProgramRun {
-    double seconds = -1;
-    double processorSeconds = -1; // user + system
-    std::int64_t peakKiB = -1;
-};
 
 double Seconds(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
@@ -37,57 +25,8 @@ double OwnProcessorSeconds() {
     return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
-// The machine's load averages, for reading wall-clock ratios taken on a shared machine.
-std::string LoadAverage() {
-    std::FILE* f = std::fopen("/proc/loadavg", "r");
-    char text[64] = "";
-    if (f != nullptr) {
-        if (std::fgets(text, sizeof text, f) == nullptr) {
-            text[0] = '\0';
-        }
-        std::fclose(f);
-    }
-    std::string load = text;
-    while (!load.empty() && load.back() == '\n') {
-        load.pop_back();
-    }
-    return load;
-}
-
-// The program to its end, its output and messages discarded: wall seconds, processor seconds
-// and its own peak resident size.
 ProgramRun Spawn(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    // Its messages too: info's summaries with --frames, the peer's progress.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    int status = -1;
-    rusage usage{};
-    ProgramRun run;
-    const double seconds = TimeSeconds([&] {
-        pid_t pid;
-        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-            ::wait4(pid, &status, 0, &usage);
-        }
-    });
-    posix_spawn_file_actions_destroy(&actions);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        run.seconds = seconds;
-        run.processorSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-        run.peakKiB = usage.ru_maxrss;
-    }
-    return run;
-}
-
-std::int64_t FileBytes(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+    return SpawnProgram(argv, false);
 }
 
 struct ExamineCase {

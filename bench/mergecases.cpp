@@ -8,10 +8,6 @@
 #include "engine/timecode.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,8 +15,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -30,38 +24,8 @@ constexpr double AgainstPeerTarget = 0.4; // 2.5 times as fast as the peer, or f
 constexpr int DamageEvery = 10;
 constexpr int BlocksDamaged = 40;
 
-struct ProgramRun {
-    double seconds = -1;
-    std::int64_t peakKiB = -1;
-};
-
-// The program to its end, its output discarded: wall seconds and its own peak resident size.
 ProgramRun Spawn(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    int status = -1;
-    rusage usage{};
-    ProgramRun run;
-    ResetPeakResident();
-    const double seconds = TimeSeconds([&] {
-        pid_t pid;
-        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-            ::wait4(pid, &status, 0, &usage);
-        }
-    });
-    posix_spawn_file_actions_destroy(&actions);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        run.seconds = seconds;
-        run.peakKiB = usage.ru_maxrss;
-    }
-    return run;
+    return SpawnProgram(argv, true);
 }
 
 // The flush of one file, as the merge's own output is flushed before it is renamed.
@@ -136,8 +100,7 @@ void MeasureMergeCases(const BenchSettings& s, const BenchData& full, std::vecto
     const std::string out = s.folder + "/merged.dv";
     const std::string peerOut = s.folder + "/peer-merged.dv";
     const std::string copy = s.folder + "/merge-copy.dv";
-    struct stat info {};
-    const std::int64_t bytes = ::stat(full.raw.c_str(), &info) == 0 ? info.st_size : 0;
+    const std::int64_t bytes = FileBytes(full.raw);
     const bool peer = !s.peer.empty() && ::access(s.peer.c_str(), X_OK) == 0;
     for (const int count : {3, 2}) {
         std::vector<std::string> merge = {REELTUNE_CLI_PATH, "merge", "-q", "-o", out};
