@@ -11,10 +11,10 @@ void ExamineWorker::RegisterTypes() {
     qRegisterMetaType<SplitRequest>();
 }
 
-TapeContext ExamineWorker::ContextFor(int id) {
+TapeContext ExamineWorker::ContextFor(int id, bool job) {
     shown_ = -1;
     TapeContext context;
-    context.stop = stop_;
+    context.stop = job ? &cancel_ : stop_;
     context.progress = [this, id](const TapeProgress& now) {
         const int percent = now.size > 0 ? static_cast<int>(now.position * 100 / now.size) : 0;
         if (percent != shown_) {
@@ -31,17 +31,17 @@ void ExamineWorker::examine(int id, const QString& path) {
     row->path = path.toStdString();
     row->kind = tapewindow::KindOfName(row->path);
     SystemFileServices files;
-    tapewindow::ExamineRow(*row, files, ContextFor(id));
+    tapewindow::ExamineRow(*row, files, ContextFor(id, false));
     emit examined(id, row);
 }
 
 void ExamineWorker::report(int id, const tapewindow::ReportJobRequest& request) {
     SystemFileServices files;
-    emit reported(id, tapewindow::RunReportJob(request, files, ContextFor(id)));
+    emit reported(id, tapewindow::RunReportJob(request, files, ContextFor(id, true)));
 }
 
 void ExamineWorker::split(int id, const SplitRequest& request) {
     SystemFileServices files;
     emit splitDone(id, std::make_shared<tapewindow::SplitJobResult>(
-                           tapewindow::RunSplitJob(request, files, ContextFor(id))));
+                           tapewindow::RunSplitJob(request, files, ContextFor(id, true))));
 }

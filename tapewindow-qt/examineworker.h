@@ -26,6 +26,11 @@ public:
     // The types the signals carry across the threads, registered once.
     static void RegisterTypes();
 
+    // Stops the job running or waiting (not the examinations), from the window's thread; the
+    // window clears it before it asks for the next job.
+    void cancelJobs() { cancel_ = true; }
+    void clearCancel() { cancel_ = false; }
+
 public slots:
     void examine(int id, const QString& path);
     // Writes the report of the file, as info writes it in that format.
@@ -40,8 +45,10 @@ signals:
     void splitDone(int id, std::shared_ptr<tapewindow::SplitJobResult> result);
 
 private:
-    TapeContext ContextFor(int id);
+    // An examination stops with the window; a job also by its own cancel.
+    TapeContext ContextFor(int id, bool job);
 
     const std::atomic<bool>* stop_;
+    std::atomic<bool> cancel_{false};
     int shown_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "tapewindow-qt/tapemainwindow.h"
 
 #include "tapewindow-qt/examineworker.h"
+#include "tapewindow-qt/splitdialog.h"
 #include "tapewindow-qt/timelinewidget.h"
 #include "tapewindow/tapeform.h"
 
@@ -26,6 +27,9 @@ using tapewindow::Text;
 namespace {
 
 constexpr int Columns = static_cast<int>(Column::Count);
+
+// The id the worker's jobs (reports, splits, merges) report under: no row's, which count from 1.
+constexpr int JobId = 0;
 
 } // namespace
 
@@ -132,6 +136,9 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
 
 TapeMainWindow::~TapeMainWindow() {
     stop_ = true;
+    if (thread_.isRunning()) { // else the worker is gone with its thread
+        worker_->cancelJobs();
+    }
     thread_.quit();
     thread_.wait();
 }
@@ -221,8 +228,11 @@ void TapeMainWindow::connectJobs() {
     connect(
         worker_, &ExamineWorker::reported, this,
         [this](int, const tapewindow::JobResult& result) {
+            jobEnded();
             const QString failure = failureText(result);
-            workEnded(failure);
+            if (!failure.isEmpty() && isVisible() && !stop_) {
+                QMessageBox::warning(this, text(Text::Title), failure);
+            }
             emit reportFinished(failure);
         },
         Qt::QueuedConnection);
@@ -231,40 +241,54 @@ void TapeMainWindow::connectJobs() {
     connect(
         worker_, &ExamineWorker::splitDone, this,
         [this](int, const std::shared_ptr<tapewindow::SplitJobResult>& result) {
-            const QString failure = failureText(result->job);
-            workEnded(failure);
-            emit splitFinished(failure);
+            jobEnded();
+            if (splitDialog_ != nullptr) {
+                splitDialog_->showResult(result);
+            }
         },
         Qt::QueuedConnection);
+    connect(
+        worker_, &ExamineWorker::progress, this,
+        [this](int id, int percent) {
+            if (id == JobId && splitDialog_ != nullptr) {
+                splitDialog_->setProgress(percent);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TapeMainWindow::jobStarted() {
+    if (jobs_++ == 0) {
+        worker_->clearCancel();
+    }
+}
+
+void TapeMainWindow::jobEnded() {
+    --jobs_;
+    startNext();
 }
 
 QString TapeMainWindow::failureText(const tapewindow::JobResult& result) const {
     return QString::fromStdString(tapewindow::FailureText(result, language_));
 }
 
-void TapeMainWindow::workEnded(const QString& failure) {
-    busyId_ = 0;
-    if (!failure.isEmpty() && isVisible() && !stop_) {
-        QMessageBox::warning(this, text(Text::Title), failure);
-    }
-    startNext();
-}
-
 void TapeMainWindow::splitIntoTakes() {
     const int current = table_->currentRow();
-    if (current < 0 || busy()) {
-        return;
-    }
-    const QString folder = askSplitFolder_();
-    if (folder.isEmpty()) {
+    if (current < 0 || splitDialog_ != nullptr) {
         return;
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
-    busyId_ = row.id;
-    SplitRequest request;
-    request.input = row.path;
-    request.settings.outputDir = folder.toStdString();
-    emit writeTakes(row.id, request);
+    auto* dialog = new SplitDialog(language_, row.path, askSplitFolder_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    splitDialog_ = dialog;
+    connect(dialog, &SplitDialog::run, this, [this](const SplitRequest& request) {
+        jobStarted();
+        emit writeTakes(JobId, request);
+    });
+    connect(dialog, &SplitDialog::stopRequested, this, [this] { worker_->cancelJobs(); });
+    connect(dialog, &SplitDialog::finished, this, &TapeMainWindow::splitFinished);
+    dialog->open();
+    emit splitDialogShown(dialog);
 }
 
 QString TapeMainWindow::reportNameFromDialog() {
@@ -286,7 +310,7 @@ QString TapeMainWindow::reportNameFromDialog() {
 
 void TapeMainWindow::saveReport() {
     const int current = table_->currentRow();
-    if (current < 0 || busy()) {
+    if (current < 0) {
         return;
     }
     QString name = askReportName_();
@@ -297,9 +321,9 @@ void TapeMainWindow::saveReport() {
         name += QStringLiteral(".html");
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
-    busyId_ = row.id;
+    jobStarted();
     const std::string output = name.toStdString();
-    emit writeReport(row.id, {row.path, output, tapewindow::ReportFormatOfName(output)});
+    emit writeReport(JobId, {row.path, output, tapewindow::ReportFormatOfName(output)});
 }
 
 void TapeMainWindow::showSelected() {
@@ -353,6 +377,9 @@ void TapeMainWindow::closeEvent(QCloseEvent* event) {
     }
     // The operation ends as cancelled at its next frame and leaves only finished results.
     stop_ = true;
+    if (thread_.isRunning()) { // else the worker is gone with its thread
+        worker_->cancelJobs();
+    }
     thread_.quit();
     thread_.wait();
     event->accept();

@@ -6,6 +6,7 @@
 #include "tapewindow/reportjob.h"
 #include "tapewindow/texts.h"
 
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class QPushButton;
 class QTableWidget;
 class TimelineWidget;
 class ExamineWorker;
+class SplitDialog;
 
 // The tape window: the list of captures, each examined by itself on the worker thread one
 // after another; the selected file's timeline and its takes below; the actions on the
@@ -29,15 +31,16 @@ public:
 
     // Adds files (and the files inside folders), as a drop, the button or the command line.
     void addPaths(const QStringList& paths);
-    // Whether the worker is examining a file.
-    bool busy() const { return busyId_ != 0; }
+    // Whether the worker is examining a file or running a job.
+    bool busy() const { return busyId_ != 0 || jobs_ > 0; }
     const tapewindow::FileList& files() const { return list_; }
     // Asks whether to stop the work when the window is closed during it; a test presets it.
     void setCloseQuestion(std::function<bool()> ask) { askClose_ = std::move(ask); }
     // Asks where to save the report, its type by the extension (.html, .json, .csv; none:
     // .html); a test presets the answer (empty: cancelled).
     void setReportName(std::function<QString()> ask) { askReportName_ = std::move(ask); }
-    // Asks the folder for the takes; a test presets the answer (empty: cancelled).
+    // Asks the folder for the takes ("Choose…" in the split dialog); a test presets the answer
+    // (empty: cancelled).
     void setSplitFolder(std::function<QString()> ask) { askSplitFolder_ = std::move(ask); }
 
 signals:
@@ -47,6 +50,7 @@ signals:
     void writeTakes(int id, const SplitRequest& request);
     void splitFinished(const QString& failure);
     void rowFinished(int id); // a row's examination ended (tests wait on it)
+    void splitDialogShown(SplitDialog* dialog);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -66,8 +70,10 @@ private:
     QString reportNameFromDialog();
     void splitIntoTakes();
     void connectJobs();
+    // A job asked of the worker; `jobEnded` when its result is back.
+    void jobStarted();
+    void jobEnded();
     QString failureText(const tapewindow::JobResult& result) const;
-    void workEnded(const QString& failure);
     void updateActions();
     QString text(tapewindow::Text t) const;
 
@@ -85,6 +91,8 @@ private:
     ExamineWorker* worker_;
     std::atomic<bool> stop_{false};
     int busyId_ = 0;
+    int jobs_ = 0; // asked of the worker, their results not back yet
+    QPointer<SplitDialog> splitDialog_;
     std::function<bool()> askClose_;
     std::function<QString()> askReportName_;
     std::function<QString()> askSplitFolder_;

@@ -20,6 +20,8 @@ Text TextOfFailure(JobFailure failure) {
         return Text::FailureCannotRead;
     case JobFailure::CannotWrite:
         return Text::FailureCannotWrite;
+    case JobFailure::NoCutRule:
+        return Text::SplitNoRule;
     case JobFailure::Refused:
     case JobFailure::None:
         break;

@@ -17,7 +17,8 @@ enum class JobFailure {
     Removed,     // the input is no longer on the disk
     CannotRead,  // reading the input failed
     CannotWrite, // creating, writing or renaming an output failed
-    Refused,     // an output's name is taken: nothing was written
+    Refused,     // an output's name is taken, or the names cannot be made: nothing written
+    NoCutRule,   // a split asked with no rule to cut at
 };
 
 struct JobResult {

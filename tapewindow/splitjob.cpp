@@ -2,11 +2,30 @@
 
 namespace tapewindow {
 
+JobResult SplitRequestProblem(const SplitRequest& request) {
+    JobResult result;
+    if ((request.settings.at & AllReasons) == 0) {
+        result.failure = JobFailure::NoCutRule;
+        return result;
+    }
+    const std::string problem =
+        TemplateProblem(request.settings.pattern, {request.input}, request.settings.outputDir);
+    if (!problem.empty()) {
+        result.failure = JobFailure::Refused;
+        result.detail = problem;
+    }
+    return result;
+}
+
 SplitJobResult RunSplitJob(const SplitRequest& request, FileServices& files,
                            const TapeContext& context) {
+    SplitJobResult result;
+    result.job = SplitRequestProblem(request);
+    if (!result.job.Done()) {
+        return result;
+    }
     SplitBuffers buffers;
     SplitResult split = SplitFile(request, files, buffers, context);
-    SplitJobResult result;
     result.job = JobResultOf(split, request.input);
     if (split.result == TapeResult::Failed) {
         if (split.system525) {

@@ -16,6 +16,11 @@ struct SplitJobResult {
     std::vector<SplitPart> parts; // written (or planned); only the complete ones when stopped
 };
 
+// Why the request cannot split its file, as the command line refuses it before anything is
+// read (no rule to cut at; a template that cannot name the parts; a folder not there); done
+// when it can.
+JobResult SplitRequestProblem(const SplitRequest& request);
+
 SplitJobResult RunSplitJob(const SplitRequest& request, FileServices& files,
                            const TapeContext& context);
 

@@ -61,7 +61,25 @@ enum class Text {
     FailureCannotRead,
     FailureCannotWrite,
     FailureRefused,
-    Count // not a text: how many there are
+    SplitAtRecStart,
+    SplitAtRecording,
+    SplitAtTimecode,
+    SplitAtAspect,
+    SplitAtAudio,
+    SplitRules,
+    SplitShortest, // the shortest take, in frames
+    SplitNames,
+    SplitFolder,
+    SplitFolderBeside, // the folder left empty
+    Choose,
+    Preview,
+    SplitWrite,
+    Stop,
+    Close,
+    PartName,
+    SplitNoRule,
+    SplitWritten, // followed by the number of parts
+    Count         // not a text: how many there are
 };
 
 const char* TextOf(Text text, Language language);

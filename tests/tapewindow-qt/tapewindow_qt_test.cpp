@@ -1,25 +1,30 @@
+#include "tapewindow-qt/splitdialog.h"
 #include "tapewindow-qt/tapemainwindow.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
 #include "tests/support/tempdir.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QUrl>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 using tapewindow::Column;
@@ -69,6 +74,50 @@ bool AllExamined(TapeMainWindow& window) {
             return true;
         },
         60000);
+}
+
+// The exit code of the command line run with the arguments.
+int RunCli(const QStringList& arguments) {
+    QProcess cli;
+    cli.start(QStringLiteral(REELTUNE_CLI), arguments);
+    cli.waitForFinished(120000);
+    return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+}
+
+// Every file in the folder by its name, with its bytes.
+std::map<std::string, std::vector<std::uint8_t>> FolderFiles(const std::string& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = testdv::ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+QPushButton* ButtonOf(QWidget* parent, const char* label) {
+    for (auto* b : parent->findChildren<QPushButton*>()) {
+        if (b->text() == QString::fromUtf8(label)) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+// Clicks the button once its work lets it be clicked.
+void ClickWhenEnabled(QWidget* parent, const char* label) {
+    QPushButton* button = ButtonOf(parent, label);
+    QVERIFY2(button != nullptr, label);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 60000);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The split dialog of the selected file, as "Split into takes…" opens it.
+SplitDialog* OpenSplitDialog(TapeMainWindow& window) {
+    QPushButton* split = ButtonOf(&window, "Split into takes…");
+    if (split == nullptr || !split->isEnabled()) {
+        return nullptr;
+    }
+    QTest::mouseClick(split, Qt::LeftButton);
+    return window.findChild<SplitDialog*>();
 }
 
 QString Cell(TapeMainWindow& window, int row, Column column) {
@@ -142,45 +191,64 @@ private slots:
         QCOMPARE(tables[1]->item(1, 1)->text(), QString::number(TakeFrames));
 
         // "Split into takes…" writes the parts the command line writes, byte for byte.
-        const auto button = [&](const char* label) {
-            for (auto* b : window.findChildren<QPushButton*>()) {
-                if (b->text() == QString::fromUtf8(label)) {
-                    return b;
-                }
-            }
-            return static_cast<QPushButton*>(nullptr);
-        };
+        // "Split into takes…" shows the parts its choices make, then writes them as the
+        // command line writes them with the same options, byte for byte.
         std::filesystem::create_directory(dir.file("window-takes"));
         std::filesystem::create_directory(dir.file("cli-takes"));
-        auto* splitButton = button("Split into takes…");
-        QVERIFY(splitButton != nullptr && splitButton->isEnabled());
         window.setSplitFolder([&] { return Path("window-takes"); });
+        SplitDialog* dialog = OpenSplitDialog(window);
+        QVERIFY(dialog != nullptr);
+        auto* parts = dialog->findChild<QTableWidget*>();
+        QTRY_COMPARE_WITH_TIMEOUT(parts->rowCount(), 2, 60000); // shown by itself
+        const auto rules = dialog->findChildren<QCheckBox*>();
+        QCOMPARE(rules.size(), 5);
+        // No cut at the recording's jump nor where the timecode counts from a new value.
+        rules[1]->setChecked(false);
+        rules[2]->setChecked(false);
+        ClickWhenEnabled(dialog, "Show the parts");
+        QTRY_COMPARE_WITH_TIMEOUT(parts->rowCount(), 1, 60000);
+        rules[1]->setChecked(true);
+        rules[2]->setChecked(true);
+        rules[4]->setChecked(false);
+        dialog->findChild<QSpinBox*>(QStringLiteral("shortest"))->setValue(5);
+        dialog->findChild<QLineEdit*>(QStringLiteral("names"))
+            ->setText(QStringLiteral("{name}-take{n}-{tc}.dv"));
+        ClickWhenEnabled(dialog, "Choose…"); // the folder, then the parts again
+        QTRY_COMPARE_WITH_TIMEOUT(parts->rowCount(), 2, 60000);
+        const QStringList cliOptions = {
+            QStringLiteral("--at"),         QStringLiteral("rec-start,recording,timecode,aspect"),
+            QStringLiteral("--min-frames"), QStringLiteral("5"),
+            QStringLiteral("--name"),       QStringLiteral("{name}-take{n}-{tc}.dv")};
+        const QJsonArray planned =
+            CliFile(QStringList{QStringLiteral("split"), QStringLiteral("--dry-run"),
+                                QStringLiteral("--json"), QStringLiteral("--output-dir"),
+                                Path("window-takes")} +
+                    cliOptions + QStringList{Path("tape.dv")})[QStringLiteral("parts")]
+                .toArray();
+        QCOMPARE(planned.size(), 2);
+        for (int r = 0; r < 2; ++r) {
+            const QJsonObject part = planned[r].toObject();
+            QCOMPARE(Path("window-takes") + QStringLiteral("/") + parts->item(r, 1)->text(),
+                     part[QStringLiteral("output")].toString());
+            QCOMPARE(parts->item(r, 3)->text(),
+                     QString::number(part[QStringLiteral("frames")].toInt()));
+        }
         QSignalSpy splitted(&window, &TapeMainWindow::splitFinished);
-        QTest::mouseClick(splitButton, Qt::LeftButton);
+        ClickWhenEnabled(dialog, "Split");
         QVERIFY(splitted.wait(60000));
         QCOMPARE(splitted[0][0].toString(), QString());
-        QProcess cliSplit;
-        cliSplit.start(QStringLiteral(REELTUNE_CLI),
-                       {QStringLiteral("split"), QStringLiteral("-q"),
-                        QStringLiteral("--output-dir"), Path("cli-takes"), Path("tape.dv")});
-        QVERIFY(cliSplit.waitForFinished(60000));
-        QCOMPARE(cliSplit.exitCode(), 0);
-        std::vector<std::string> parts;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.file("cli-takes"))) {
-            parts.push_back(entry.path().filename().string());
-        }
-        QCOMPARE(parts.size(), std::size_t{2});
-        for (const std::string& part : parts) {
-            QCOMPARE(testdv::ReadFile(dir.file("window-takes") + "/" + part),
-                     testdv::ReadFile(dir.file("cli-takes") + "/" + part));
-        }
-        QCOMPARE(std::distance(std::filesystem::directory_iterator(dir.file("window-takes")),
-                               std::filesystem::directory_iterator()),
-                 std::ptrdiff_t{2});
+        QCOMPARE(RunCli(QStringList{QStringLiteral("split"), QStringLiteral("-q"),
+                                    QStringLiteral("--output-dir"), Path("cli-takes")} +
+                        cliOptions + QStringList{Path("tape.dv")}),
+                 0);
+        QCOMPARE(FolderFiles(dir.file("window-takes")), FolderFiles(dir.file("cli-takes")));
+        QCOMPARE(FolderFiles(dir.file("cli-takes")).size(), std::size_t{2});
+        ClickWhenEnabled(dialog, "Close");
+        QTRY_VERIFY(window.findChild<SplitDialog*>() == nullptr);
 
         // "Save report…" writes what the command line writes, byte for byte: the page of
         // info --report, info --json's document (but for its time), info --frames' CSV.
-        auto* save = button("Save report…");
+        auto* save = ButtonOf(&window, "Save report…");
         QVERIFY(save != nullptr && save->isEnabled());
         struct Report {
             const char* answer; // to the dialog
