@@ -1,7 +1,7 @@
 # The Windows programs as a zip and as an installer (cpack, or the `package` target, of a
-# Windows build): every program installed (reeltune-cli here, the window in win32/) lands at
-# the package's top, the system's own DLLs being all they need, with the licence and a short
-# read-me in both languages.
+# Windows build): every program installed (reeltune-cli here, the windows in win32/ and
+# tapewindow-win32/, in the system's own controls) lands at the package's top, the system's own
+# DLLs being all they need, with the licence and a short read-me in both languages.
 if(TARGET reeltune-cli)
     install(TARGETS reeltune-cli RUNTIME DESTINATION .)
 endif()
@@ -21,13 +21,15 @@ set(CPACK_SYSTEM_NAME win64)
 set(CPACK_STRIP_FILES ON)
 
 # The installer (cmake/NSIS.template.in): into Program Files for every user (Windows asks for
-# an administrator), a Start menu entry for the window, an entry in Apps that uninstalls, and
+# an administrator), a Start menu entry for each window, an entry in Apps that uninstalls, and
 # on request the folder on the machine's PATH. Both it and its uninstaller run silently with /S.
 list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Reeltune)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Reeltune)
 set(CPACK_NSIS_PACKAGE_NAME Reeltune)
 set(CPACK_NSIS_DISPLAY_NAME Reeltune)
+# The tape window's entry, named as its Linux menu entry.
+set(CPACK_REELTUNE_TAPE_DISPLAY_NAME "Reeltune Tapes")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MUI_ICON ${REELTUNE_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${REELTUNE_ICON})
@@ -37,10 +39,5 @@ set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${REELTUNE_WIZARD_BITMAP})
 # The programs' own, for the installer's version information.
 set(CPACK_REELTUNE_COPYRIGHT ${REELTUNE_COPYRIGHT})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
-# The tape window: in the zip and the installer beside the others once a Windows build
-# makes it (its Start menu entry still to add to the installer's template).
-if(TARGET reeltune-tape)
-    install(TARGETS reeltune-tape RUNTIME DESTINATION .)
-endif()
 
 include(CPack)

@@ -9,6 +9,15 @@ add_custom_command(OUTPUT ${REELTUNE_ICON}
     DEPENDS ${reeltune_svg} ${PROJECT_SOURCE_DIR}/cmake/make-icon.sh
     COMMENT "The programs' icon from the SVG")
 add_custom_target(reeltune_icon DEPENDS ${REELTUNE_ICON})
+# The tape window's own, from its menu entry's SVG.
+set(REELTUNE_TAPE_ICON ${CMAKE_BINARY_DIR}/reeltune-tape.ico CACHE INTERNAL
+    "The tape window's icon")
+set(reeltune_tape_svg ${PROJECT_SOURCE_DIR}/packaging/org.reeltune.ReeltuneTape.svg)
+add_custom_command(OUTPUT ${REELTUNE_TAPE_ICON}
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/make-icon.sh ${reeltune_tape_svg} ${REELTUNE_TAPE_ICON}
+    DEPENDS ${reeltune_tape_svg} ${PROJECT_SOURCE_DIR}/cmake/make-icon.sh
+    COMMENT "The tape window's icon from the SVG")
+add_custom_target(reeltune_tape_icon DEPENDS ${REELTUNE_TAPE_ICON})
 # The installer's welcome and finish pages show the same picture.
 set(REELTUNE_WIZARD_BITMAP ${CMAKE_BINARY_DIR}/reeltune-wizard.bmp CACHE INTERNAL
     "The installer's picture")
@@ -23,8 +32,14 @@ set(REELTUNE_COPYRIGHT
     CACHE INTERNAL "The programs' copyright line")
 
 # Adds the icon and a version resource to a Windows program: `description` is what Explorer
-# shows as the file's description, `file` the executable's name.
+# shows as the file's description, `file` the executable's name; then, optionally, another
+# icon and the target that makes it.
 function(reeltune_windows_resources target description file)
+    set(icon_target reeltune_icon)
+    if(ARGC GREATER 4)
+        set(REELTUNE_ICON ${ARGV3}) # for the resource script only
+        set(icon_target ${ARGV4})
+    endif()
     set(REELTUNE_FILE_DESCRIPTION ${description})
     set(REELTUNE_ORIGINAL_FILENAME ${file})
     set(REELTUNE_COPYRIGHT ${REELTUNE_COPYRIGHT})
@@ -32,5 +47,5 @@ function(reeltune_windows_resources target description file)
     configure_file(${PROJECT_SOURCE_DIR}/win32/version.rc.in ${rc} @ONLY)
     target_sources(${target} PRIVATE ${rc})
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${REELTUNE_ICON})
-    add_dependencies(${target} reeltune_icon)
+    add_dependencies(${target} ${icon_target})
 endfunction()

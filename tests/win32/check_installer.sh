@@ -1,12 +1,12 @@
 #!/bin/sh
 # check_installer.sh INSTALLER VERSION: the installer as a Windows user meets it, in a fresh wine
 # prefix on a display of its own. It carries the programs' icon and version information. Run
-# silently (/S) it puts the programs, the licence and the read-me into Program Files, one Start
-# menu entry with the program's icon that starts the window, and an entry in Apps with the
-# values Windows' own installers write; the machine's PATH is left alone. Run again with
-# /ADDTOPATH over that installation, it replaces it and adds the folder to the PATH once. The
-# uninstaller, silently too, takes all of it away again, the folder out of the PATH with every
-# other entry kept, and leaves nothing of ours in the registry.
+# silently (/S) it puts the programs, the licence and the read-me into Program Files, a Start
+# menu entry with its program's icon for each window, each starting its window, and an entry in
+# Apps with the values Windows' own installers write; the machine's PATH is left alone. Run
+# again with /ADDTOPATH over that installation, it replaces it and adds the folder to the PATH
+# once. The uninstaller, silently too, takes all of it away again, the folder out of the PATH
+# with every other entry kept, and leaves nothing of ours in the registry.
 set -eu
 installer=$1 version=$2
 work=$(mktemp -d)
@@ -63,7 +63,7 @@ wine reg add "$environment" /v Path /t REG_EXPAND_SZ /f \
 path_before=$(reg_value "$environment" Path)
 
 run "$installer" /S
-for file in reeltune.exe reeltune-cli.exe LICENSE.txt README.txt Uninstall.exe; do
+for file in reeltune.exe reeltune-tape.exe reeltune-cli.exe LICENSE.txt README.txt Uninstall.exe; do
     [ -f "$folder/$file" ] || fail "no $file in Program Files\\Reeltune"
 done
 [ "$(reg_value "$environment" Path)" = "$path_before" ] || fail "the PATH changed without /ADDTOPATH"
@@ -83,33 +83,39 @@ estimated=$(printf "%s\n" "$entry" | sed -n 's/^ *EstimatedSize *REG_DWORD *//p'
 [ -n "$estimated" ] && [ $((estimated)) -ge $((size / 2)) ] && [ $((estimated)) -le $((size * 2)) ] ||
     fail "EstimatedSize $estimated KB for $size KB installed"
 
-# The one Start menu entry, with the program's icon, starts the window.
-menu=$(find "$prefix/drive_c" -path '*Start Menu/Programs*' -iname '*.lnk')
-[ "$(printf "%s\n" "$menu" | wc -l)" -eq 1 ] && [ "$(basename "$menu")" = Reeltune.lnk ] ||
-    fail "the Start menu holds more or other than Reeltune.lnk: $menu"
-echo "Start menu: ${menu#"$prefix/"}"
-# The shell link's flags (at byte 20): 0x40 says it names an icon.
-flags=$(od -An -tu4 -j20 -N4 "$menu" | tr -d ' ')
-[ $((flags & 0x40)) -ne 0 ] || fail "the Start menu entry names no icon"
-iconv -f UTF-16LE -t UTF-8 -c "$menu" | tr -d '\000' | grep -qF "$windows_folder\\reeltune.exe" ||
-    fail "the Start menu entry does not name $windows_folder\\reeltune.exe"
-wine start /unix "$menu" </dev/null >/dev/null 2>&1 &
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Reeltune [0-9.]+ beta$' 2>/dev/null |
-    head -n1) || true
-[ -n "$window" ] || fail "no window from the Start menu entry"
-xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' ||
-    fail "the window started from the Start menu has no icon"
-echo "started from the Start menu: window $window with its icon"
-wineserver -k
-wineserver -w
-wineserver -p10 </dev/null >/dev/null 2>&1
+# The Start menu's two entries, each with its program's icon, each starting its window.
+menus=$(find "$prefix/drive_c" -path '*Start Menu/Programs*' -iname '*.lnk' | sort)
+[ "$(printf "%s\n" "$menus" | sed 's|.*/||' | tr '\n' '|')" = "Reeltune Tapes.lnk|Reeltune.lnk|" ] ||
+    fail "the Start menu holds more or other than Reeltune.lnk and Reeltune Tapes.lnk: $menus"
+entry_starts() { # LINK PROGRAM TITLE: the entry names the program and its icon, and starts it
+    menu=$(printf "%s\n" "$menus" | grep -F "/$1")
+    echo "Start menu: ${menu#"$prefix/"}"
+    # The shell link's flags (at byte 20): 0x40 says it names an icon.
+    flags=$(od -An -tu4 -j20 -N4 "$menu" | tr -d ' ')
+    [ $((flags & 0x40)) -ne 0 ] || fail "the Start menu entry $1 names no icon"
+    # The target's name, in the link's UTF-16 strings at whatever byte they start, or its ANSI one.
+    { strings -a -el "$menu"; strings -a "$menu"; } | grep -qF "$windows_folder\\$2" ||
+        fail "the Start menu entry $1 does not name the program $2"
+    wine start /unix "$menu" </dev/null >/dev/null 2>&1 &
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "$3" 2>/dev/null |
+        head -n1) || true
+    [ -n "$window" ] || fail "no window from the Start menu entry $1"
+    xprop -id "$window" _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = ' ||
+        fail "the window started from the Start menu entry $1 has no icon"
+    echo "started from the Start menu: window $window with its icon"
+    wineserver -k
+    wineserver -w
+    wineserver -p10 </dev/null >/dev/null 2>&1
+}
+entry_starts Reeltune.lnk reeltune.exe '^Reeltune [0-9.]+ beta$'
+entry_starts 'Reeltune Tapes.lnk' reeltune-tape.exe '^Reeltune .+ tapes$'
 
 # Again, over the first installation, with the PATH.
 run "$installer" /S /ADDTOPATH
 [ -f "$folder/reeltune.exe" ] || fail "no reeltune.exe after installing again"
 [ "$(reg_value "$environment" Path)" = "$path_before;$windows_folder" ] ||
     fail "the PATH with /ADDTOPATH: $(reg_value "$environment" Path)"
-[ "$(find "$prefix/drive_c" -path '*Start Menu/Programs*' -iname '*.lnk' | wc -l)" -eq 1 ] ||
+[ "$(find "$prefix/drive_c" -path '*Start Menu/Programs*' -iname '*.lnk' | wc -l)" -eq 2 ] ||
     fail "the Start menu after installing again: $(find "$prefix/drive_c" -path '*Start Menu*' -iname '*.lnk')"
 
 # The uninstaller copies itself away to be able to delete its own file; run() waits for that

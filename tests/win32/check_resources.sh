@@ -1,7 +1,7 @@
 #!/bin/sh
 # check_resources.sh VERSION EXE...: each Windows program carries what Explorer shows: the
 # program's icon as its first icon group (16 to 256 pixels), a version resource with the
-# project's version, name, authors and licence, and for the window a manifest that asks for
+# project's version, name, authors and licence, and for each window a manifest that asks for
 # per-monitor DPI awareness. Read back with icoutils, apart from the build that made them.
 set -eu
 version=$1
@@ -35,7 +35,7 @@ print("%d.%d.%d.%d %d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF,
                                    pms >> 16, pms & 0xFFFF, pls >> 16, pls & 0xFFFF))')
     [ "$fixed" = "$version $version" ] || fail "fixed file and product versions: $fixed"
 
-    if [ "$name" = reeltune.exe ]; then
+    if [ "$name" = reeltune.exe ] || [ "$name" = reeltune-tape.exe ]; then
         manifest=$(wrestool -x --raw --type=24 "$exe")
         for setting in '>true/pm</dpiAware>' '>PerMonitorV2, PerMonitor</dpiAwareness>'; do
             echo "$manifest" | grep -qF "$setting" || fail "the manifest lacks $setting"
