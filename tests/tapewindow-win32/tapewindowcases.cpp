@@ -390,7 +390,62 @@ void CloseMidRun(const Setting& s) {
     Check(FilesIn(folder).size() < takes, "stopped before the last take");
 }
 
+// The window laid out from its table at the display's density, in Russian, whose captions are
+// the longer: every control inside the client area and clear of the others, every button's
+// caption inside its button, and the window no smaller than the table's least size.
+void Layout(const Setting&) {
+    auto window = Window(tapewindow::Language::Russian);
+    const int dpi = static_cast<int>(::GetDpiForWindow(window->Handle()));
+    const auto check = [&](const std::string& when) {
+        RECT client;
+        ::GetClientRect(window->Handle(), &client);
+        std::vector<std::pair<std::string, RECT>> places;
+        for (const tapewindow::TapeControl& c : tapewindow::TapeFormControls()) {
+            HWND control = window->Control(c.name);
+            RECT r;
+            ::GetWindowRect(control, &r);
+            ::MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&r), 2);
+            const std::string name(c.name);
+            Check(r.left >= 0 && r.top >= 0 && r.right <= client.right &&
+                      r.bottom <= client.bottom && r.right > r.left && r.bottom > r.top,
+                  name + " inside the window " + when);
+            for (const auto& [other, o] : places) {
+                RECT both;
+                Check(!::IntersectRect(&both, &r, &o), name + " clear of " + other + " " + when);
+            }
+            places.emplace_back(name, r);
+            if (c.kind == tapewindow::TapeControlKind::Button) {
+                HDC dc = ::GetDC(control);
+                HGDIOBJ old = ::SelectObject(
+                    dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+                const std::wstring caption =
+                    Widen(tapewindow::TextOf(c.caption, tapewindow::Language::Russian));
+                SIZE size{};
+                ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()),
+                                        &size);
+                ::SelectObject(dc, old);
+                ::ReleaseDC(control, dc);
+                Check(size.cx + ::MulDiv(8, dpi, 96) <= r.right - r.left,
+                      name + "'s caption fits its button at " + std::to_string(dpi) + " dpi");
+            }
+        }
+    };
+    check("as it opens");
+    ::SetWindowPos(window->Handle(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+    RECT least;
+    ::GetClientRect(window->Handle(), &least);
+    Check(least.right >= ::MulDiv(tapewindow::TapeForm.minWidth, dpi, 96) &&
+              least.bottom >= ::MulDiv(tapewindow::TapeForm.minHeight, dpi, 96),
+          "the window no smaller than its least size");
+    check("at its least size");
+    ::SetWindowPos(window->Handle(), nullptr, 0, 0, ::MulDiv(1400, dpi, 96), ::MulDiv(900, dpi, 96),
+                   SWP_NOMOVE | SWP_NOZORDER);
+    check("enlarged");
+    std::printf("laid out at %d dpi\n", dpi);
+}
+
 const std::map<std::string, void (*)(const Setting&)> Cases = {
+    {"layout", Layout},
     {"examine", Examine},
     {"report_split", ReportAndSplit},
     {"close_mid_run", CloseMidRun},
