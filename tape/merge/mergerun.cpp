@@ -103,17 +103,20 @@ private:
         if (files_.NameTaken(options_.output)) {
             for (const std::string& name : options_.passes) {
                 if (files_.SameFile(name, options_.output)) {
-                    return "refused: the output " + options_.output + " is the pass " + name;
+                    return Refuse(options_.output, "refused: the output " + options_.output +
+                                                       " is the pass " + name);
                 }
             }
             if (!options_.force) {
-                return "refused: " + options_.output + " exists (--force replaces it)";
+                return Refuse(options_.output,
+                              "refused: " + options_.output + " exists (--force replaces it)");
             }
         }
         if (!options_.report.empty() && files_.NameTaken(options_.report)) {
             for (const std::string& name : options_.passes) {
                 if (files_.SameFile(name, options_.report)) {
-                    return "refused: the report " + options_.report + " is the pass " + name;
+                    return Refuse(options_.report, "refused: the report " + options_.report +
+                                                       " is the pass " + name);
                 }
             }
         }
@@ -121,16 +124,18 @@ private:
         // the whole merge: refused before anything is read, --force or not.
         for (const std::string& name : {options_.output, options_.report}) {
             if (!name.empty() && files_.NameTaken(name) && !files_.FileExists(name)) {
-                return "refused: " + name + " is " + NotAFileKind(name) +
-                       ", which cannot be replaced by a file";
+                return Refuse(name, "refused: " + name + " is " + NotAFileKind(name) +
+                                        ", which cannot be replaced by a file");
             }
         }
         for (const std::string& name : options_.passes) {
             std::string problem;
             auto pass = std::make_unique<Pass>();
+            errno = 0;
             pass->file = OpenInput(files_, name, problem);
             if (pass->file == InvalidFile) {
-                return name + ": " + problem;
+                const int error = errno;
+                return Fail(name, files_.FileExists(name) ? error : ENOENT, name + ": " + problem);
             }
             pass->size = FileSize(files_, pass->file);
             pass->searched = !IsRawDvName(name);
@@ -149,9 +154,22 @@ private:
         errno = 0;
         output_ = CreateTemporary(files_, options_.output, temporary_);
         if (output_ == InvalidFile) {
-            return "cannot create " + TemporaryName(options_.output, 0) + SystemReason();
+            return Fail(options_.output, errno,
+                        "cannot create " + TemporaryName(options_.output, 0) + SystemReason());
         }
         return {};
+    }
+
+    // What failed, named in the result with the system's error number, and its sentence.
+    std::string Fail(const std::string& file, int error, std::string message) {
+        r_.failedFile = file;
+        r_.systemError = error;
+        return message;
+    }
+    // A file refused before anything of it was written: no system call failed.
+    std::string Refuse(const std::string& file, std::string message) {
+        r_.refused = true;
+        return Fail(file, 0, std::move(message));
     }
 
     std::string Stopped() {
@@ -194,7 +212,9 @@ private:
             PassSummary& pass = r_.summary.passes[p];
             pass.frames = static_cast<std::int64_t>(index.frames.size());
             if (index.ntsc) {
-                return pass.input + " is 525/60 (NTSC) DV; merge takes 625/50 passes only";
+                r_.system525 = true;
+                return Refuse(pass.input,
+                              pass.input + " is 525/60 (NTSC) DV; merge takes 625/50 passes only");
             }
             pass.outOfStep = index.outOfStep;
             for (TapeWarning& warning : pass.outOfStep) {
@@ -208,8 +228,8 @@ private:
                                " frames; the other passes went on without it";
             }
             if (pass.frames == 0) {
-                return pass.readFailed ? "cannot read " + pass.input
-                                       : "no 625/50 DV frame in " + pass.input;
+                return pass.readFailed ? Fail(pass.input, EIO, "cannot read " + pass.input)
+                                       : Refuse(pass.input, "no 625/50 DV frame in " + pass.input);
             }
         }
         return {};
@@ -292,15 +312,17 @@ private:
         case tape::MergeWriter::End::Stopped:
             return Stopped();
         case tape::MergeWriter::End::WriteFailed:
-            return "cannot write " + temporary_ + SystemReason() + "; it was deleted";
+            return Fail(options_.output, errno,
+                        "cannot write " + temporary_ + SystemReason() + "; it was deleted");
         case tape::MergeWriter::End::ReadFailed:
             break;
         }
         const int failed = writer.failedPass();
         const std::string name =
             failed >= 0 ? options_.passes[static_cast<std::size_t>(failed)] : std::string("a pass");
-        return "cannot read " + name + " again at output frame " +
-               std::to_string(writer.written()) + "; " + temporary_ + " was deleted";
+        return Fail(failed >= 0 ? name : std::string(), errno,
+                    "cannot read " + name + " again at output frame " +
+                        std::to_string(writer.written()) + "; " + temporary_ + " was deleted");
     }
 
     std::string Finish() {
@@ -309,13 +331,14 @@ private:
         }
         errno = 0;
         if (!files_.Flush(output_)) {
-            return "cannot write " + temporary_ + SystemReason() + "; it was deleted";
+            return Fail(options_.output, errno,
+                        "cannot write " + temporary_ + SystemReason() + "; it was deleted");
         }
         const bool closed = files_.Close(output_);
         output_ = InvalidFile;
         if (!closed) {
             files_.DeleteFile(temporary_);
-            return "cannot write " + temporary_ + "; it was deleted";
+            return Fail(options_.output, errno, "cannot write " + temporary_ + "; it was deleted");
         }
         // The report first: a merge that says "failed" leaves no output, and one that
         // completed leaves both.
@@ -334,7 +357,8 @@ private:
             if (report_ != nullptr) {
                 files_.DeleteFile(options_.report);
             }
-            return "cannot rename " + temporary_ + " to " + options_.output;
+            return Fail(options_.output, errno,
+                        "cannot rename " + temporary_ + " to " + options_.output);
         }
         return {};
     }

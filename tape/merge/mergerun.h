@@ -63,6 +63,8 @@ struct MergeSummary {
 };
 
 struct MergeResult : TapeOutcome {
+    bool refused = false;   // failedFile (a pass or a name asked) refused, nothing failed
+    bool system525 = false; // failedFile is a pass of 525/60 DV
     MergeSummary summary;
     std::int64_t bytes = 0; // written
     double seconds = 0;
