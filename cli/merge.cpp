@@ -130,15 +130,18 @@ void AddMergeCommand(CLI::App& app, int& exitCode) {
         ->type_name("OUT");
     merge
         ->add_option("--report", o->report,
-                     "A row per output frame, the summary and the re-capture list")
-        ->type_name("FILE.csv|FILE.json")
+                     "A row per output frame, the summary and the re-capture list (.csv, .json); "
+                     "or a page to keep with the tape (.html): the summary, where each stretch "
+                     "comes from and what to capture again")
+        ->type_name("FILE.csv|FILE.json|FILE.html")
         ->check(CLI::Validator(
             [](std::string& name) {
                 std::string ext = ExtractFileExt(name);
                 std::transform(ext.begin(), ext.end(), ext.begin(),
                                [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-                return ext == ".csv" || ext == ".json" ? std::string()
-                                                       : name + " ends neither in .csv nor .json";
+                return ext == ".csv" || ext == ".json" || ext == ".html"
+                           ? std::string()
+                           : name + " ends in none of .csv, .json and .html";
             },
             "", "report"));
     merge->add_flag("--force", o->force, "Replace an existing output (never a pass)");

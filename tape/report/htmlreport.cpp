@@ -180,8 +180,31 @@ void PutTakes(std::string& out, const std::vector<HtmlTake>& takes) {
     out += "</table>\n";
 }
 
+void PutSources(std::string& out, const HtmlPage& page) {
+    out += "<h2>Where each stretch comes from</h2>\n<table id=\"sources\"><tr><th>first "
+           "frame</th><th>last frame</th><th>pass</th><th>timecode</th><th>blocks from the "
+           "other passes</th><th>frames still damaged</th></tr>\n";
+    for (const HtmlSource& s : page.sources) {
+        out += "<tr>";
+        PutCell(out, std::to_string(s.firstFrame), true);
+        PutCell(out, std::to_string(s.lastFrame), true);
+        PutCell(out, s.pass);
+        PutCell(out, s.firstTimecode + " to " + s.lastTimecode);
+        PutCell(out, std::to_string(s.blocksFromOthers), true);
+        PutCell(out, std::to_string(s.damagedFrames), true);
+        out += "</tr>\n";
+    }
+    out += "</table>\n";
+    const auto listed = static_cast<std::int64_t>(page.sources.size());
+    if (page.sourcesTotal > listed) {
+        out += "<p>" + std::to_string(page.sourcesTotal - listed) +
+               " more stretches not listed.</p>\n";
+    }
+}
+
 void PutSpans(std::string& out, const HtmlPage& page) {
-    out += "<h2>Damaged spans</h2>\n<table id=\"spans\"><tr><th>first frame</th>"
+    out += page.merge ? "<h2>To capture again</h2>\n" : "<h2>Damaged spans</h2>\n";
+    out += "<table id=\"spans\"><tr><th>first frame</th>"
            "<th>last frame</th><th>damaged frames</th><th>timecode</th><th>recorded</th>"
            "</tr>\n";
     for (const HtmlSpan& s : page.spans) {
@@ -218,7 +241,11 @@ std::string HtmlReportOf(const HtmlPage& page) {
     if (page.timeline != nullptr) {
         PutTimeline(out, *page.timeline);
     }
-    PutTakes(out, page.takes);
+    if (page.merge) {
+        PutSources(out, page);
+    } else {
+        PutTakes(out, page.takes);
+    }
     PutSpans(out, page);
     out += "<p>Written by Reeltune.</p>\n</body></html>\n";
     return out;

@@ -36,6 +36,17 @@ struct HtmlSpan {
     std::string recorded;
 };
 
+// A stretch of a merged tape and the pass it comes from.
+struct HtmlSource {
+    std::int64_t firstFrame = 0;
+    std::int64_t lastFrame = 0;
+    std::string pass; // its number and name
+    std::string firstTimecode;
+    std::string lastTimecode;
+    std::int64_t blocksFromOthers = 0;
+    std::int64_t damagedFrames = 0;
+};
+
 struct HtmlPage {
     std::string title; // the file the page reports on
     std::vector<HtmlFact> facts;
@@ -43,6 +54,11 @@ struct HtmlPage {
     std::vector<HtmlTake> takes;
     std::vector<HtmlSpan> spans;
     std::int64_t spansTotal = 0; // all the spans, where the list keeps only the first ones
+    // A merge's page: no takes, the stretches by source, and the spans are what to capture
+    // again.
+    bool merge = false;
+    std::vector<HtmlSource> sources;
+    std::int64_t sourcesTotal = 0;
 };
 
 // The page, UTF-8.

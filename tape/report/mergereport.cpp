@@ -1,5 +1,6 @@
 #include "tape/report/mergereport.h"
 
+#include "tape/report/htmlreport.h"
 #include "tape/report/warningreport.h"
 
 #include "engine/timecode.h"
@@ -112,13 +113,49 @@ std::string RecordedText(std::int64_t seconds) {
 }
 
 MergeReport::MergeReport(FileServices& files, std::string name, bool force)
-    : files_(files), name_(std::move(name)), force_(force), json_(EndsWith(name_, ".json")) {}
+    : files_(files), name_(std::move(name)), force_(force),
+      format_(EndsWith(name_, ".json")   ? Format::Json
+              : EndsWith(name_, ".html") ? Format::Html
+                                         : Format::Csv) {}
+
+MergeReport::MergeReport(FileServices& files)
+    : files_(files), force_(false), format_(Format::None) {}
+
+void MergeSources::Add(const MergeRow& row) {
+    const bool joins = total_ > 0 && row.basePass == open_.basePass && row.place == open_.last + 1;
+    if (!joins) {
+        ++total_;
+        open_ = SourceStretch{};
+        open_.first = row.place;
+        open_.basePass = row.basePass;
+        open_.firstTimecode = row.timecode;
+    }
+    open_.last = row.place;
+    open_.lastTimecode = row.timecode;
+    for (int p = 0; p < row.passes; ++p) {
+        if (p + 1 != row.basePass) {
+            open_.blocksFromOthers += row.replacedFrom[static_cast<std::size_t>(p)];
+        }
+    }
+    open_.damagedFrames += row.damagedLeft > 0;
+    if (joins && openListed_) {
+        listed_.back() = open_; // the list is whole after any row
+    } else if (!joins) {
+        openListed_ = listed_.size() < MaxListed;
+        if (openListed_) {
+            listed_.push_back(open_);
+        }
+    }
+}
 
 MergeReport::~MergeReport() {
     Discard();
 }
 
 std::string MergeReport::Open() {
+    if (format_ == Format::None) {
+        return {};
+    }
     if (files_.NameTaken(name_) && !force_) {
         return "refused: " + name_ + " exists (--force replaces it)";
     }
@@ -126,9 +163,11 @@ std::string MergeReport::Open() {
     if (file_ == InvalidFile) {
         return "cannot create " + TemporaryName(name_, 0);
     }
-    Put(json_ ? "{\"frames\":["
-              : "place,timecode,recording_time,base_pass,copies,"
-                "blocks_replaced,replaced_from,damaged_blocks_left\n");
+    if (format_ != Format::Html) {
+        Put(format_ == Format::Json ? "{\"frames\":["
+                                    : "place,timecode,recording_time,base_pass,copies,"
+                                      "blocks_replaced,replaced_from,damaged_blocks_left\n");
+    }
     return {};
 }
 
@@ -147,9 +186,13 @@ bool MergeReport::Drain() {
 }
 
 void MergeReport::Row(const MergeRow& row) {
+    if (format_ == Format::Html || format_ == Format::None) {
+        sources_.Add(row);
+        return;
+    }
     const std::string timecode = TimecodeText(row.timecode);
     const std::string recorded = RecordedText(row.recorded);
-    if (json_) {
+    if (format_ == Format::Json) {
         nlohmann::ordered_json j;
         j["place"] = row.place;
         j["timecode"] = TextOrNull(timecode);
@@ -173,7 +216,12 @@ void MergeReport::Row(const MergeRow& row) {
 }
 
 std::string MergeReport::Finish(const MergeSummary& s) {
-    if (json_) {
+    if (format_ == Format::None) {
+        return {};
+    }
+    if (format_ == Format::Html) {
+        Put(MergeHtmlOf(s, sources_));
+    } else if (format_ == Format::Json) {
         Put("\n],\"summary\":");
         Put(MergeSummaryJson(s).dump());
         Put(",\"recapture\":");
@@ -229,6 +277,55 @@ std::string MergeReport::Finish(const MergeSummary& s) {
         return "cannot rename " + temporary_ + " to " + name_;
     }
     return {};
+}
+
+std::string MergeHtmlOf(const MergeSummary& s, const MergeSources& sources) {
+    HtmlPage page;
+    page.merge = true;
+    page.title = "Merge of";
+    for (std::size_t p = 0; p < s.passes.size(); ++p) {
+        page.title += (p == 0 ? " " : " + ") + s.passes[p].input;
+    }
+    for (std::size_t p = 0; p < s.passes.size(); ++p) {
+        page.facts.push_back({"pass " + std::to_string(p + 1),
+                              s.passes[p].input + ": " + std::to_string(s.passes[p].frames) +
+                                  " frames" + (s.passes[p].readFailed ? ", read failed" : "")});
+    }
+    const std::pair<const char*, std::int64_t> figures[] = {
+        {"frames written", s.frames},
+        {"in two passes or more", s.matched},
+        {"in one pass only", s.onlyOne},
+        {"repaired from another pass", s.repairedWhole},
+        {"repaired block by block", s.repairedByBlock},
+        {"still damaged", s.stillDamaged},
+        {"blocks replaced", s.blocksReplaced},
+        {"missing between matched frames", s.missingBetween},
+        {"repeated frames written once", s.repeatedDropped},
+        {"placed by their count", s.placedByCount},
+    };
+    for (const auto& [label, value] : figures) {
+        page.facts.push_back({label, std::to_string(value)});
+    }
+    for (const SourceStretch& stretch : sources.listed()) {
+        const std::size_t pass = static_cast<std::size_t>(stretch.basePass - 1);
+        page.sources.push_back(
+            {stretch.first, stretch.last,
+             std::to_string(stretch.basePass) +
+                 (pass < s.passes.size() ? " (" + s.passes[pass].input + ")" : std::string()),
+             TimecodeText(stretch.firstTimecode), TimecodeText(stretch.lastTimecode),
+             stretch.blocksFromOthers, stretch.damagedFrames});
+    }
+    page.sourcesTotal = sources.total();
+    for (const RecaptureSpan& span : s.recapture) {
+        if (page.spans.size() == MergeSources::MaxListed) {
+            break;
+        }
+        page.spans.push_back({span.first, span.last, span.last - span.first + 1,
+                              TimecodeText(span.firstTimecode), TimecodeText(span.lastTimecode),
+                              RecordedText(span.firstRecorded)});
+    }
+    page.spansTotal = static_cast<std::int64_t>(s.recapture.size());
+    return HtmlReportOf(page);
 }
 
 void MergeReport::Discard() {

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ constexpr Damage Damages[] = {
     {35, "audio-even", 2, 0, 0},   // 1 of 54
     {60, "video-even", 1, 4, 5},   // 5 of 810
 };
+constexpr int LastDamaged = 60;
 
 void DamageVideo(std::uint8_t* frame, int sequence, int blocks) {
     for (int v = 0; v < blocks; ++v) {
@@ -64,6 +66,10 @@ protected:
             const Bytes bytes = testdv::ReadFile(path);
             tape.insert(tape.end(), bytes.begin(), bytes.end());
         }
+        // A second pass of the tape: damaged only where the first is worst hit too.
+        Bytes second = tape;
+        DamageVideo(second.data() + LastDamaged * FrameBytes, 4, 5);
+        Write("second.dv", second);
         for (const Damage& d : Damages) {
             std::uint8_t* frame = tape.data() + d.frame * FrameBytes;
             if (d.blocks == 0) {
@@ -192,7 +198,65 @@ TEST_F(HtmlReportTest, BrowserShowsEveryFramesDamageAndSplitsTakes) {
     EXPECT_EQ(pixels.size(), 90u * 72u * 3u);
 }
 
+// The merge's page: each stretch from the pass the report's rows name as its base, the
+// re-capture list as --json gives it.
+TEST_F(HtmlReportTest, MergePageShowsWhereEachStretchComesFromAndWhatToCaptureAgain) {
+    const CliRun merged =
+        Cli({"merge", "--report", "merge.html", "-o", "best.dv", "tape.dv", "second.dv"});
+    ASSERT_EQ(merged.exitCode, 0) << merged.err;
+    const CliRun rows =
+        Cli({"merge", "--json", "--report", "merge.csv", "-o", "again.dv", "tape.dv", "second.dv"});
+    ASSERT_EQ(rows.exitCode, 0) << rows.err;
+    EXPECT_EQ(testdv::ReadFile(Path("best.dv")), testdv::ReadFile(Path("again.dv")));
+    std::string console;
+    const std::string dom = LoadInBrowser("merge.html", console);
+    ASSERT_NE(dom.find("<table id=\"sources\">"), std::string::npos) << dom.substr(0, 400);
+    EXPECT_EQ(console, "");
+    EXPECT_EQ(dom.find("<table id=\"takes\">"), std::string::npos);
+
+    // The base pass of every row of the CSV report, in runs: the stretches by source.
+    const Bytes csvBytes = testdv::ReadFile(Path("merge.csv"));
+    std::istringstream csv(std::string(csvBytes.begin(), csvBytes.end()));
+    std::vector<std::vector<std::string>> expected;
+    std::string line;
+    std::getline(csv, line); // the heading
+    while (std::getline(csv, line) && !line.empty()) {
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');) {
+            f.push_back(field);
+        }
+        if (!expected.empty() && expected.back()[2] == f[3]) {
+            expected.back()[1] = f[0];
+        } else {
+            expected.push_back({f[0], f[0], f[3]});
+        }
+    }
+    const std::regex source(
+        R"re(<tr><td class="n">(\d+)</td><td class="n">(\d+)</td><td>(\d+) \()re");
+    std::vector<std::vector<std::string>> shown;
+    for (auto r = std::sregex_iterator(dom.begin(), dom.end(), source); r != std::sregex_iterator();
+         ++r) {
+        shown.push_back({(*r)[1], (*r)[2], (*r)[3]});
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(expected.size(), 7u); // the first pass, and the second where it alone is whole
+
+    const json recapture = json::parse(rows.out)["files"][0]["recapture"];
+    ASSERT_EQ(recapture.size(), 1u);
+    const std::regex span(
+        R"re(<table id="spans">[\s\S]*?<tr><td class="n">(\d+)</td><td class="n">(\d+)</td>)re");
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(dom, first, span));
+    EXPECT_EQ(std::stoi(first[1]), LastDamaged);
+    EXPECT_EQ(std::stoi(first[2]), LastDamaged);
+}
+
 TEST_F(HtmlReportTest, RefusesAnotherNameAndMoreThanOneFile) {
+    EXPECT_EQ(
+        Cli({"merge", "--report", "merge.htm", "-o", "best.dv", "tape.dv", "second.dv"}).exitCode,
+        2);
+    EXPECT_FALSE(Exists("best.dv"));
     EXPECT_EQ(Cli({"info", "--report", "tape.htm", "tape.dv"}).exitCode, 2);
     EXPECT_EQ(Cli({"info", "--report", "tape.html", "tape.dv", "tape.dv"}).exitCode, 2);
     EXPECT_FALSE(Exists("tape.html"));
