@@ -22,6 +22,8 @@ namespace {
 constexpr const wchar_t* WindowClass = L"ReeltuneTape";
 constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int Columns = static_cast<int>(Column::Count);
+// Around a column's heading, at 96 dpi: the header's own margins.
+constexpr int HeadingPadding = 16;
 // Room for the names of many files chosen at once.
 constexpr std::size_t ChosenNamesRoom = 1 << 20;
 
@@ -320,14 +322,20 @@ void TapeMainWindow::LayOut() {
 void TapeMainWindow::FitColumns(HWND list) {
     HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
     const int count = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    const int padding = Scaled(HeadingPadding, dpi_);
     for (int c = 0; c < count; ++c) {
+        wchar_t text[128] = {};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = text;
+        column.cchTextMax = 128;
+        ::SendMessageW(list, LVM_GETCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
+        const LRESULT heading =
+            ::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)) + padding;
         ::SendMessageW(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
         const LRESULT cells = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0);
-        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
-        const LRESULT heading = ::SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0);
-        if (cells > heading) {
-            ::SendMessageW(list, LVM_SETCOLUMNWIDTH, c, cells);
-        }
+        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, c,
+                       c + 1 == count ? LVSCW_AUTOSIZE_USEHEADER : std::max(cells, heading));
     }
 }
 
