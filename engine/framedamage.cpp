@@ -25,7 +25,9 @@ bool IsSilent16(std::uint8_t hi, std::uint8_t lo) {
 
 // Whether the 72 sample bytes are one group of `period` bytes over and over.
 bool Repeats(const std::uint8_t* samples, int period) {
-    return std::memcmp(samples, samples + period, AudioSampleBytes - period) == 0;
+    // Sound nearly always differs at once.
+    return samples[0] == samples[period] &&
+           std::memcmp(samples, samples + period, AudioSampleBytes - period) == 0;
 }
 
 AudioVerdict AssessAudio(const std::uint8_t* block, std::uint8_t quantisation) {
@@ -204,6 +206,14 @@ FrameDamage AssessFrame(const std::uint8_t* frame, BlockStates* states) {
             } else if (verdict == AudioVerdict::Suspect) {
                 ++damage.audioBlocksSuspect;
                 mark(a, BlockState::Suspect);
+            }
+            // The run's video blocks nearly always all carry STA 0: one test for them.
+            std::uint8_t anyStatus = 0;
+            for (int k = a + 1; k < a + AudioRunBlocks; ++k) {
+                anyStatus |= sequence[k * BlockSize + StaByte];
+            }
+            if ((anyStatus >> 4) == 0) {
+                continue;
             }
             for (int k = a + 1; k < a + AudioRunBlocks; ++k) {
                 const int sta = sequence[k * BlockSize + StaByte] >> 4;

@@ -41,14 +41,20 @@ const std::array<Word, BlocksPerFrame> ExpectedIdentifiers = MakeExpectedIdentif
 } // namespace
 
 bool IsFrameStart(const std::uint8_t* frame) {
-    const std::uint8_t* block = frame;
-    for (const Word expected : ExpectedIdentifiers) {
-        Word identifier;
-        std::memcpy(&identifier, block, sizeof identifier);
-        if ((identifier & IdentifierMask) != expected) {
+    // Eight blocks to a test: a whole frame is read through with a branch an eighth as often,
+    // and a place that is no frame still fails within its first blocks.
+    constexpr int Group = 8;
+    static_assert(BlocksPerFrame % Group == 0);
+    for (int i = 0; i < BlocksPerFrame; i += Group) {
+        Word differ = 0;
+        for (int j = 0; j < Group; ++j) {
+            Word identifier;
+            std::memcpy(&identifier, frame + (i + j) * BlockSize, sizeof identifier);
+            differ |= (identifier & IdentifierMask) ^ ExpectedIdentifiers[i + j];
+        }
+        if (differ != 0) {
             return false;
         }
-        block += BlockSize;
     }
     return true;
 }

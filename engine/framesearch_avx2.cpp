@@ -40,12 +40,25 @@ REELTUNE_AVX2 inline std::uint32_t Fits(const std::uint8_t* p) {
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(mismatch, _mm256_setzero_si256())));
 }
 
+// A first look, with two of the six tests: the subcode block's section type turns away
+// dropout (zeros read as a header block, never as a subcode one) and most noise, the header
+// block's number nearly all the rest. Only where some offset passes are all six taken.
+REELTUNE_AVX2 inline std::uint32_t MayFit(const std::uint8_t* p) {
+    const __m256i subcode = _mm256_cmpeq_epi8(
+        _mm256_and_si256(Load(p + BlockSize + Id0), Bytes(SectionTypeMask)), Bytes(SubcodeId0));
+    const __m256i number = _mm256_cmpeq_epi8(Load(p + Id2), Bytes(HeaderDbn));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(subcode, number)));
+}
+
 } // namespace
 
 REELTUNE_AVX2 std::int64_t NextCandidateAvx2(const std::uint8_t* window, std::int64_t from,
                                              std::int64_t last) {
     for (std::int64_t base = from; base <= last; base += Lanes) {
-        std::uint32_t fits = Fits(window + base);
+        std::uint32_t fits = MayFit(window + base);
+        if (fits != 0) {
+            fits &= Fits(window + base);
+        }
         if (last - base < Lanes) {
             fits &= LowBits(last - base + 1);
         }
