@@ -1,6 +1,7 @@
 #include "engine/framedamage.h"
 
 #include "engine/audiofacts.h"
+#include "engine/framerecognition.h"
 #include "engine/packlayout.h"
 
 #include <cstring>
@@ -166,6 +167,62 @@ int FrameDamage::DamagedBlocks() const {
     return evenSequenceDamagedBlocks + oddSequenceDamagedBlocks;
 }
 
+namespace {
+
+// One sequence's blocks of a frame, counted into `damage`.
+void AssessSequence(const std::uint8_t* frame, int s, const AudioFacts& audio, FirstCopies& first,
+                    FrameDamage& damage, BlockStates* states) {
+    const std::uint8_t* sequence = frame + s * BlocksPerSequence * BlockSize;
+    int& parityCount =
+        s % 2 == 0 ? damage.evenSequenceDamagedBlocks : damage.oddSequenceDamagedBlocks;
+    const auto mark = [&](int k, BlockState state) {
+        ++parityCount;
+        if (states != nullptr) {
+            (*states)[s * BlocksPerSequence + k] = state;
+        }
+    };
+    for (int k = FirstSubcodeBlock; k < FirstVauxBlock; ++k) {
+        if (AssessSubcode(sequence + k * BlockSize, first, damage)) {
+            mark(k, BlockState::Damaged);
+        }
+    }
+    for (int k = FirstVauxBlock; k <= LastVauxBlock; ++k) {
+        if (AssessVaux(sequence + k * BlockSize, damage)) {
+            mark(k, BlockState::Damaged);
+        }
+    }
+    for (int run = 0; run < AudioRuns; ++run) {
+        const int a = FirstAudioBlock + run * AudioRunBlocks;
+        const AudioVerdict verdict = audio.present
+                                         ? AssessAudio(sequence + a * BlockSize, audio.quantisation)
+                                         : AudioVerdict::Good;
+        if (verdict == AudioVerdict::Error) {
+            ++damage.audioBlocksError;
+            mark(a, BlockState::Damaged);
+        } else if (verdict == AudioVerdict::Suspect) {
+            ++damage.audioBlocksSuspect;
+            mark(a, BlockState::Suspect);
+        }
+        // The run's video blocks nearly always all carry STA 0: one test for them.
+        std::uint8_t anyStatus = 0;
+        for (int k = a + 1; k < a + AudioRunBlocks; ++k) {
+            anyStatus |= sequence[k * BlockSize + StaByte];
+        }
+        if ((anyStatus >> 4) == 0) {
+            continue;
+        }
+        for (int k = a + 1; k < a + AudioRunBlocks; ++k) {
+            const int sta = sequence[k * BlockSize + StaByte] >> 4;
+            if (sta != 0) {
+                CountSta(sta, damage);
+                mark(k, BlockState::Damaged);
+            }
+        }
+    }
+}
+
+} // namespace
+
 FrameDamage AssessFrame(const std::uint8_t* frame, BlockStates* states) {
     FrameDamage damage;
     if (states != nullptr) {
@@ -176,55 +233,30 @@ FrameDamage AssessFrame(const std::uint8_t* frame, BlockStates* states) {
     const AudioFacts audio = ReadAudioFacts(frame);
     FirstCopies first;
     for (int s = 0; s < SequencesPerFrame; ++s) {
-        const std::uint8_t* sequence = frame + s * BlocksPerSequence * BlockSize;
-        int& parityCount =
-            s % 2 == 0 ? damage.evenSequenceDamagedBlocks : damage.oddSequenceDamagedBlocks;
-        const auto mark = [&](int k, BlockState state) {
-            ++parityCount;
-            if (states != nullptr) {
-                (*states)[s * BlocksPerSequence + k] = state;
-            }
-        };
-        for (int k = FirstSubcodeBlock; k < FirstVauxBlock; ++k) {
-            if (AssessSubcode(sequence + k * BlockSize, first, damage)) {
-                mark(k, BlockState::Damaged);
-            }
-        }
-        for (int k = FirstVauxBlock; k <= LastVauxBlock; ++k) {
-            if (AssessVaux(sequence + k * BlockSize, damage)) {
-                mark(k, BlockState::Damaged);
-            }
-        }
-        for (int run = 0; run < AudioRuns; ++run) {
-            const int a = FirstAudioBlock + run * AudioRunBlocks;
-            const AudioVerdict verdict =
-                audio.present ? AssessAudio(sequence + a * BlockSize, audio.quantisation)
-                              : AudioVerdict::Good;
-            if (verdict == AudioVerdict::Error) {
-                ++damage.audioBlocksError;
-                mark(a, BlockState::Damaged);
-            } else if (verdict == AudioVerdict::Suspect) {
-                ++damage.audioBlocksSuspect;
-                mark(a, BlockState::Suspect);
-            }
-            // The run's video blocks nearly always all carry STA 0: one test for them.
-            std::uint8_t anyStatus = 0;
-            for (int k = a + 1; k < a + AudioRunBlocks; ++k) {
-                anyStatus |= sequence[k * BlockSize + StaByte];
-            }
-            if ((anyStatus >> 4) == 0) {
-                continue;
-            }
-            for (int k = a + 1; k < a + AudioRunBlocks; ++k) {
-                const int sta = sequence[k * BlockSize + StaByte] >> 4;
-                if (sta != 0) {
-                    CountSta(sta, damage);
-                    mark(k, BlockState::Damaged);
-                }
-            }
-        }
+        AssessSequence(frame, s, audio, first, damage, states);
     }
     return damage;
+}
+
+bool AssessIfFrameStart(const std::uint8_t* frame, FrameDamage& damage, BlockStates* states) {
+    // The audio facts come from packs of several sequences: read only once the first passes,
+    // so that a place that is no frame costs no more than the frame test.
+    if (!IsFrameSequence(frame, 0)) {
+        return false;
+    }
+    damage = {};
+    if (states != nullptr) {
+        states->fill(BlockState::Good);
+    }
+    const AudioFacts audio = ReadAudioFacts(frame);
+    FirstCopies first;
+    for (int s = 0; s < SequencesPerFrame; ++s) {
+        if (s > 0 && !IsFrameSequence(frame + s * BlocksPerSequence * BlockSize, s)) {
+            return false;
+        }
+        AssessSequence(frame, s, audio, first, damage, states);
+    }
+    return true;
 }
 
 } // namespace dv

@@ -46,4 +46,10 @@ struct FrameDamage {
 // No allocation; fast enough for info's speed target (at most 1.5x a plain read).
 FrameDamage AssessFrame(const std::uint8_t* frame, BlockStates* states = nullptr);
 
+// The frame test (IsFrameStart) and AssessFrame in one pass, a sequence at a time while its
+// blocks are still in the processor's nearest cache: whether the frame passes; `damage` (and
+// `states`, if not null) are the frame's only where it does.
+bool AssessIfFrameStart(const std::uint8_t* frame, FrameDamage& damage,
+                        BlockStates* states = nullptr);
+
 } // namespace dv

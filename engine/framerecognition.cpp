@@ -40,19 +40,29 @@ const std::array<Word, BlocksPerFrame> ExpectedIdentifiers = MakeExpectedIdentif
 
 } // namespace
 
-bool IsFrameStart(const std::uint8_t* frame) {
-    // Eight blocks to a test: a whole frame is read through with a branch an eighth as often,
-    // and a place that is no frame still fails within its first blocks.
-    constexpr int Group = 8;
-    static_assert(BlocksPerFrame % Group == 0);
-    for (int i = 0; i < BlocksPerFrame; i += Group) {
+bool IsFrameSequence(const std::uint8_t* sequence, int s) {
+    // Ten blocks to a test: a whole frame is read through with a branch a tenth as often, and
+    // a place that is no frame still fails within its first blocks.
+    constexpr int Group = 10;
+    static_assert(BlocksPerSequence % Group == 0);
+    const Word* expected = ExpectedIdentifiers.data() + s * BlocksPerSequence;
+    for (int i = 0; i < BlocksPerSequence; i += Group) {
         Word differ = 0;
         for (int j = 0; j < Group; ++j) {
             Word identifier;
-            std::memcpy(&identifier, frame + (i + j) * BlockSize, sizeof identifier);
-            differ |= (identifier & IdentifierMask) ^ ExpectedIdentifiers[i + j];
+            std::memcpy(&identifier, sequence + (i + j) * BlockSize, sizeof identifier);
+            differ |= (identifier & IdentifierMask) ^ expected[i + j];
         }
         if (differ != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsFrameStart(const std::uint8_t* frame) {
+    for (int s = 0; s < SequencesPerFrame; ++s) {
+        if (!IsFrameSequence(frame + s * BlocksPerSequence * BlockSize, s)) {
             return false;
         }
     }

@@ -8,6 +8,10 @@ namespace dv {
 // Stops at the first block that does not fit, so a non-frame costs one block, usually.
 bool IsFrameStart(const std::uint8_t* frame);
 
+// The same test for sequence `s` of a frame alone: whether its 150 blocks at `sequence` fit.
+// A frame passes where every one of its twelve sequences does.
+bool IsFrameSequence(const std::uint8_t* sequence, int s);
+
 // How far the `blocks` blocks from `start` (at most BlocksPerFrame) follow the 625/50 layout
 // by the same identifier test: how many fit before the first that does not, and one past the
 // last that fits (0 if none does), so a frame with a damaged stretch inside still shows where

@@ -2,8 +2,8 @@
 
 dv::FrameDamage DamageTally::Add(const FramePlace& place, const dv::FrameFacts& facts,
                                  const std::uint8_t* frame, bool passesTest,
-                                 dv::BlockStates* states) {
-    const dv::FrameDamage d = dv::AssessFrame(frame, states);
+                                 dv::BlockStates* states, const dv::FrameDamage* assessed) {
+    const dv::FrameDamage d = assessed != nullptr ? *assessed : dv::AssessFrame(frame, states);
     DamageSummary& s = summary_;
     ++s.frames;
     s.videoBlocksConcealed += d.videoBlocksConcealed;

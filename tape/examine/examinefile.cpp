@@ -4,6 +4,7 @@
 #include "tape/report/containerreport.h"
 
 #include "engine/dvlayout.h"
+#include "engine/framedamage.h"
 #include "engine/framerecognition.h"
 #include "engine/framesearch.h"
 #include "run/filenames.h"
@@ -200,6 +201,25 @@ private:
     bool stretchOpen_ = false;
 };
 
+// The frame test the walk takes, read with the frame's damage (and its blocks' states, where
+// wanted) in the same pass: the frame's blocks are then read from the processor's cache once,
+// not twice.
+struct TestedFrame {
+    const std::uint8_t* frame = nullptr; // the last place the walk found a frame at, this step
+    dv::FrameDamage damage;
+    dv::BlockStates* states = nullptr;
+
+    static bool Test(void* self, const std::uint8_t* frame) {
+        auto* tested = static_cast<TestedFrame*>(self);
+        tested->frame = nullptr;
+        if (!dv::AssessIfFrameStart(frame, tested->damage, tested->states)) {
+            return false;
+        }
+        tested->frame = frame;
+        return true;
+    }
+};
+
 ExamineOutcome& Failed(ExamineOutcome& out) {
     out.result = TapeResult::Failed;
     out.message = out.report.error;
@@ -235,11 +255,14 @@ ExamineOutcome Examine(const ExamineRequest& request, FileServices& files,
     } else {
         DamageTally damage;
         dv::BlockStates states{}; // only for a watcher of the rows: info has no use for them
+        TestedFrame tested;
+        tested.states = rows ? &states : nullptr;
         const FrameRowSink withDamage = [&](const FrameRow& row) {
             FrameRow assessed = row;
             assessed.states = rows ? &states : nullptr;
-            assessed.damage = damage.Add(row.place, row.facts, row.bytes, row.passesTest,
-                                         rows ? &states : nullptr);
+            assessed.damage =
+                damage.Add(row.place, row.facts, row.bytes, row.passesTest, tested.states,
+                           row.passesTest && row.bytes == tested.frame ? &tested.damage : nullptr);
             if (rows) {
                 rows(assessed);
             }
@@ -247,6 +270,7 @@ ExamineOutcome Examine(const ExamineRequest& request, FileServices& files,
         auto walk = std::make_unique<FrameWalk>(files, file, report.size,
                                                 report.searched ? FrameWalk::Mode::Searched
                                                                 : FrameWalk::Mode::InStep);
+        walk->SetFrameTest(TestedFrame::Test, &tested);
         Examiner examiner(report, withDamage);
         bool stopped = false;
         const FrameWalk::End end = walk->Run([&](const WalkStep& step) {
@@ -255,6 +279,7 @@ ExamineOutcome Examine(const ExamineRequest& request, FileServices& files,
                 return false;
             }
             examiner.Visit(step);
+            tested.frame = nullptr; // the buffer's places are the next steps' too
             if (step.passedBy > 0) {
                 out.Warn({TapeWarning::Kind::OutOfStep, report.name, step.position, step.passedBy});
             }

@@ -35,9 +35,20 @@ bool IsChunkId(const std::uint8_t* id) {
     return true;
 }
 
-std::int64_t LikelyFrame(const std::uint8_t* window, std::int64_t length) {
+} // namespace
+
+void FrameWalk::SetFrameTest(FrameTest test, void* context) {
+    test_ = test;
+    testContext_ = context;
+}
+
+bool FrameWalk::IsFrame(const std::uint8_t* frame) const {
+    return test_ != nullptr ? test_(testContext_, frame) : dv::IsFrameStart(frame);
+}
+
+std::int64_t FrameWalk::LikelyFrame(const std::uint8_t* window, std::int64_t length) const {
     const auto frameAt = [&](std::int64_t o) {
-        return o + FrameSize <= length && dv::IsFrameStart(window + o);
+        return o + FrameSize <= length && IsFrame(window + o);
     };
     if (frameAt(0)) {
         return 0;
@@ -61,8 +72,6 @@ std::int64_t LikelyFrame(const std::uint8_t* window, std::int64_t length) {
     }
     return -1;
 }
-
-} // namespace
 
 FrameWalk::FrameWalk(FileServices& files, FileHandle file, std::int64_t size, Mode mode)
     : files_(files), file_(file), size_(size), mode_(mode),
@@ -136,7 +145,7 @@ FrameWalk::End FrameWalk::Run(const std::function<bool(const WalkStep&)>& visit)
         std::int64_t advance = FrameSize;
         if (!searched) { // frame by frame, from the start or from where the step was regained
             step.frame = step.length == FrameSize ? 0 : -1;
-            step.recognised = step.frame == 0 && dv::IsFrameStart(step.data);
+            step.recognised = step.frame == 0 && IsFrame(step.data);
             if (mode_ == Mode::InStep && step.frame == 0 && !step.recognised) {
                 const std::int64_t next = NextWholeFrame(position);
                 if (next < 0) {

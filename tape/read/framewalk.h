@@ -44,6 +44,13 @@ public:
     // Calls `visit` for every step in file order, until the end or until it returns false.
     End Run(const std::function<bool(const WalkStep&)>& visit);
 
+    // What the walk takes for the frame test where it tests a place itself (a raw file's
+    // frames, a container's likely places): IsFrameStart unless set. A reader that looks at
+    // every frame anyway can read it in the same pass. The frame search's own tests are not
+    // handed to it.
+    using FrameTest = bool (*)(void* context, const std::uint8_t* frame);
+    void SetFrameTest(FrameTest test, void* context);
+
 private:
     // Makes the buffer hold the file from `position` on for at least `count` bytes, or to its
     // end; the bytes from `position` on, or nullptr when a read failed. A read fills the
@@ -57,8 +64,13 @@ private:
     // frame test; FrameSize when none is found in reach, -1 when the read failed.
     std::int64_t NextWholeFrame(std::int64_t position);
 
+    bool IsFrame(const std::uint8_t* frame) const;
+    std::int64_t LikelyFrame(const std::uint8_t* window, std::int64_t length) const;
+
     std::int64_t size_;
     Mode mode_;
+    FrameTest test_ = nullptr;
+    void* testContext_ = nullptr;
     // One window, as the scan pass holds it, the bytes of the next it already read moved to
     // the front: a larger buffer reads no faster from the page cache and falls out of the
     // processor's cache. Beyond it, room for the frame search's look ahead past its last
