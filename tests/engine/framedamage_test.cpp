@@ -1,6 +1,7 @@
 #include "engine/audiofacts.h"
 #include "engine/dvlayout.h"
 #include "engine/framedamage.h"
+#include "engine/framerecognition.h"
 #include "engine/packlayout.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
@@ -152,6 +153,9 @@ TEST_F(FrameDamageTest, CountsWhatTheTestDamaged) {
             const dv::FrameDamage damage = dv::AssessFrame(frame.data(), &states);
             EXPECT_EQ(Counts(damage), c.counts) << c.what << ", frame " << n;
             EXPECT_EQ(Counts(dv::AssessFrame(frame.data())), c.counts) << c.what;
+            dv::FrameDamage fused;
+            ASSERT_TRUE(dv::AssessIfFrameStart(frame.data(), fused)) << c.what;
+            EXPECT_EQ(Counts(fused), c.counts) << c.what << ", in one pass with the frame test";
             EXPECT_EQ(damage.DamagedBlocks(), static_cast<int>(c.blocks.size())) << c.what;
             EXPECT_EQ(damage.Damaged(), !c.blocks.empty()) << c.what;
             dv::BlockStates expected;
@@ -161,6 +165,19 @@ TEST_F(FrameDamageTest, CountsWhatTheTestDamaged) {
             }
             EXPECT_TRUE(states == expected) << c.what << ", frame " << n;
         }
+    }
+}
+
+// The pass that assesses while it tests fails exactly where the frame test does, wherever in
+// the frame the block that does not fit lies.
+TEST_F(FrameDamageTest, OnePassWithTheFrameTestFailsWhereItFails) {
+    for (const auto& [s, k] : {std::pair{0, 0}, {0, 1}, {5, 77}, {11, 149}}) {
+        Bytes frame = FrameOf(1);
+        SetSta(frame, 3, 7, 2);
+        frame[BlockOffset(s, k)] ^= 0xE0; // another section type
+        dv::FrameDamage damage;
+        EXPECT_FALSE(dv::IsFrameStart(frame.data()));
+        EXPECT_FALSE(dv::AssessIfFrameStart(frame.data(), damage)) << s << "/" << k;
     }
 }
 
