@@ -154,8 +154,10 @@ TEST_F(FrameDamageTest, CountsWhatTheTestDamaged) {
             EXPECT_EQ(Counts(damage), c.counts) << c.what << ", frame " << n;
             EXPECT_EQ(Counts(dv::AssessFrame(frame.data())), c.counts) << c.what;
             dv::FrameDamage fused;
-            ASSERT_TRUE(dv::AssessIfFrameStart(frame.data(), fused)) << c.what;
+            dv::BlockStates fusedStates;
+            ASSERT_TRUE(dv::AssessIfFrameStart(frame.data(), fused, &fusedStates)) << c.what;
             EXPECT_EQ(Counts(fused), c.counts) << c.what << ", in one pass with the frame test";
+            EXPECT_TRUE(fusedStates == states) << c.what << ", in one pass with the frame test";
             EXPECT_EQ(damage.DamagedBlocks(), static_cast<int>(c.blocks.size())) << c.what;
             EXPECT_EQ(damage.Damaged(), !c.blocks.empty()) << c.what;
             dv::BlockStates expected;
