@@ -4,6 +4,9 @@
 #include "engine/dvlayout.h"
 #include "engine/packlayout.h"
 
+#include <bit>
+#include <cstring>
+
 namespace dv {
 namespace {
 
@@ -17,6 +20,8 @@ constexpr std::uint8_t DayKeep = 0xC0;
 constexpr std::uint8_t SecondsKeep = 0x80;
 constexpr std::uint8_t MinutesKeep = 0x80;
 constexpr std::uint8_t HoursKeep = 0xC0;
+// A date or time pack's fields are its bytes 2 to 4; a move changes nothing else.
+constexpr int FirstMovedByte = 2;
 
 // A BCD number from the tens digit under `tensMask` and the units in bits 3-0; -1 if either
 // digit is none (0xFF: no information).
@@ -62,6 +67,18 @@ bool IsRecordingDate(std::uint8_t header) {
 }
 bool IsRecordingTime(std::uint8_t header) {
     return header == PackRecordingTime || header == PackAudioRecordingTime;
+}
+
+// The four headers differ only in bits 0, 4 and 5: one test lets them (and few others) through,
+// so that the hundreds of other packs in a frame cost a single comparison each.
+constexpr std::uint8_t MaybeRecordingMask = 0xCE;
+constexpr std::uint8_t MaybeRecordingBits = 0x42;
+static_assert((PackRecordingDate & MaybeRecordingMask) == MaybeRecordingBits &&
+              (PackRecordingTime & MaybeRecordingMask) == MaybeRecordingBits &&
+              (PackAudioRecordingDate & MaybeRecordingMask) == MaybeRecordingBits &&
+              (PackAudioRecordingTime & MaybeRecordingMask) == MaybeRecordingBits);
+bool MaybeRecording(std::uint8_t header) {
+    return (header & MaybeRecordingMask) == MaybeRecordingBits;
 }
 
 // The date of a date pack as seconds of its midnight; false if it is no date.
@@ -110,21 +127,34 @@ void WriteTime(std::uint8_t* pack, std::int64_t timeOfDay) {
     pack[4] = static_cast<std::uint8_t>((pack[4] & HoursKeep) | ToBcd(hours));
 }
 
-// Calls `visit` with every pack of a block that its section type says may hold a date.
-template <typename Visit> void ForEachPack(std::uint8_t* block, Visit&& visit) {
+// Calls `visit` with the packs among `Count` at `first`, `Stride` bytes apart, whose header may
+// be a recording date or time. The headers are tested without a branch each and only the few
+// that pass are visited: a frame holds hundreds of other packs.
+template <int Count, int Stride, typename Visit>
+[[gnu::always_inline]] inline void ForEachMaybe(std::uint8_t* first, Visit& visit) {
+    static_assert(Count <= 32);
+    std::uint32_t maybe = 0;
+    for (int j = 0; j < Count; ++j) {
+        maybe |= std::uint32_t{MaybeRecording(first[Stride * j])} << j;
+    }
+    for (; maybe != 0; maybe &= maybe - 1) {
+        visit(first + Stride * std::countr_zero(maybe));
+    }
+}
+
+// Calls `visit` with every pack of a block that its section type says may hold a date, and
+// whose header may be one.
+template <typename Visit>
+[[gnu::always_inline]] inline void ForEachPack(std::uint8_t* block, Visit&& visit) {
     switch (SectionTypeOf(block[Id0])) {
     case SctSubcode:
-        for (int j = 0; j < SsybsPerBlock; ++j) {
-            visit(block + SsybStart + SsybSize * j + SsybPack);
-        }
+        ForEachMaybe<SsybsPerBlock, SsybSize>(block + SsybStart + SsybPack, visit);
         break;
     case SctVaux:
-        for (int j = 0; j < PacksPerVauxBlock; ++j) {
-            visit(block + VauxPackStart + PackSize * j);
-        }
+        ForEachMaybe<PacksPerVauxBlock, PackSize>(block + VauxPackStart, visit);
         break;
     case SctAudio:
-        visit(block + AauxPackStart);
+        ForEachMaybe<1, PackSize>(block + AauxPackStart, visit);
         break;
     default:
         break;
@@ -154,31 +184,80 @@ public:
         }
     }
 
-    void Block(std::uint8_t* block) {
-        ForEachPack(block, [this](std::uint8_t* pack) { Pack(pack); });
+    // Moves the packs of the blocks that `walk` hands to the function it is given.
+    template <typename Walk> RecordingShiftCount Blocks(Walk&& walk) const {
+        // Held here, not in the object, so that the walk keeps them in registers: a write to a
+        // pack's bytes may alias any memory, and each would reload them.
+        LastMove date;
+        LastMove time;
+        RecordingShiftCount count;
+        const auto pack = [&](std::uint8_t* p) {
+            if (IsRecordingDate(p[0])) {
+                Move(p, date, count, [this](std::uint8_t* q) { return MoveDate(q); });
+            } else if (IsRecordingTime(p[0])) {
+                Move(p, time, count, [this](std::uint8_t* q) { return MoveTime(q); });
+            }
+        };
+        walk([&](std::uint8_t* block) { ForEachPack(block, pack); });
+        return count;
     }
 
-    RecordingShiftCount count;
-
 private:
-    void Pack(std::uint8_t* pack) {
-        std::int64_t value = 0;
-        if (IsRecordingDate(pack[0])) {
-            if (!ReadDate(pack, value) || !datesMove_ || !Carried(value + days_ * SecondsPerDay)) {
-                ++count.damaged;
-                return;
-            }
-            WriteDate(pack, value + days_ * SecondsPerDay);
-            ++count.moved;
-        } else if (IsRecordingTime(pack[0])) {
-            if (!ReadTime(pack, value)) {
-                ++count.damaged;
-                return;
-            }
-            const std::int64_t moved = (value + shift_) % SecondsPerDay;
-            WriteTime(pack, moved < 0 ? moved + SecondsPerDay : moved);
-            ++count.moved;
+    // A frame's copies of its date, and of its time, nearly always carry the same fields: the
+    // last move of each kind is kept, so that a copy like the one before it is written again
+    // without the calendar. The move is a function of the three date or time bytes alone.
+    struct LastMove {
+        std::uint32_t from = NoFields;
+        std::uint32_t to = 0;
+        bool moved = false;
+    };
+
+    // The three bytes of a pack's fields read and written as one word with the byte after
+    // them, which every pack position has within its block and which is written back as it was.
+    static constexpr std::uint32_t FieldsMask =
+        std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+    static constexpr std::uint32_t NoFields = ~FieldsMask; // no pack's fields read so
+
+    static std::uint32_t Word(const std::uint8_t* pack) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, pack + FirstMovedByte, sizeof word);
+        return word;
+    }
+
+    template <typename Fresh>
+    static void Move(std::uint8_t* pack, LastMove& last, RecordingShiftCount& count,
+                     Fresh&& fresh) {
+        const std::uint32_t word = Word(pack);
+        if ((word & FieldsMask) != last.from) {
+            last.from = word & FieldsMask;
+            last.moved = fresh(pack);
+            last.to = Word(pack) & FieldsMask;
+        } else if (last.moved) {
+            const std::uint32_t moved = (word & ~FieldsMask) | last.to;
+            std::memcpy(pack + FirstMovedByte, &moved, sizeof moved);
         }
+        ++(last.moved ? count.moved : count.damaged);
+    }
+
+    // The calendar, met once a frame for each kind: kept out of the walk, which stays small.
+    [[gnu::noinline]] bool MoveDate(std::uint8_t* pack) const {
+        std::int64_t midnight = 0;
+        if (!ReadDate(pack, midnight) || !datesMove_ ||
+            !Carried(midnight + days_ * SecondsPerDay)) {
+            return false;
+        }
+        WriteDate(pack, midnight + days_ * SecondsPerDay);
+        return true;
+    }
+
+    [[gnu::noinline]] bool MoveTime(std::uint8_t* pack) const {
+        std::int64_t timeOfDay = 0;
+        if (!ReadTime(pack, timeOfDay)) {
+            return false;
+        }
+        const std::int64_t moved = (timeOfDay + shift_) % SecondsPerDay;
+        WriteTime(pack, moved < 0 ? moved + SecondsPerDay : moved);
+        return true;
     }
 
     std::int64_t shift_;
@@ -237,25 +316,25 @@ RecordingStamp ReadRecordingStamp(const std::uint8_t* blocks, int count) {
 }
 
 RecordingShiftCount ShiftFrameRecording(std::uint8_t* frame, std::int64_t shift) {
-    Shift move(frame, shift);
-    for (int i = 0; i < BlocksPerFrame; ++i) {
-        move.Block(frame + i * BlockSize);
-    }
-    return move.count;
+    return Shift(frame, shift).Blocks([frame](const auto& block) {
+        for (int i = 0; i < BlocksPerFrame; ++i) {
+            block(frame + i * BlockSize);
+        }
+    });
 }
 
 RecordingShiftCount ShiftRecognisedFrameRecording(std::uint8_t* frame, std::int64_t shift) {
-    Shift move(frame, shift);
-    for (int s = 0; s < SequencesPerFrame; ++s) {
-        std::uint8_t* sequence = frame + s * BlocksPerSequence * BlockSize;
-        for (int k = FirstSubcodeBlock; k <= LastVauxBlock; ++k) {
-            move.Block(sequence + k * BlockSize);
+    return Shift(frame, shift).Blocks([frame](const auto& block) {
+        for (int s = 0; s < SequencesPerFrame; ++s) {
+            std::uint8_t* sequence = frame + s * BlocksPerSequence * BlockSize;
+            for (int k = FirstSubcodeBlock; k <= LastVauxBlock; ++k) {
+                block(sequence + k * BlockSize);
+            }
+            for (int a = 0; a < AudioBlocksPerSequence; ++a) {
+                block(sequence + (FirstAudioBlock + a * AudioBlockStride) * BlockSize);
+            }
         }
-        for (int a = 0; a < AudioBlocksPerSequence; ++a) {
-            move.Block(sequence + (FirstAudioBlock + a * AudioBlockStride) * BlockSize);
-        }
-    }
-    return move.count;
+    });
 }
 
 } // namespace dv
