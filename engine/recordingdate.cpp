@@ -4,6 +4,7 @@
 #include "engine/dvlayout.h"
 #include "engine/packlayout.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -22,6 +23,9 @@ constexpr std::uint8_t MinutesKeep = 0x80;
 constexpr std::uint8_t HoursKeep = 0xC0;
 // A date or time pack's fields are its bytes 2 to 4; a move changes nothing else.
 constexpr int FirstMovedByte = 2;
+// Where a block's packs begin, after its ID, in the subcode and VAUX blocks alike.
+constexpr int BlockBody = SsybStart;
+static_assert(SsybStart == VauxPackStart);
 
 // A BCD number from the tens digit under `tensMask` and the units in bits 3-0; -1 if either
 // digit is none (0xFF: no information).
@@ -184,7 +188,8 @@ public:
         }
     }
 
-    // Moves the packs of the blocks that `walk` hands to the function it is given.
+    // Moves the packs of the blocks that `walk` hands to the function it is given, with the
+    // count so far.
     template <typename Walk> RecordingShiftCount Blocks(Walk&& walk) const {
         // Held here, not in the object, so that the walk keeps them in registers: a write to a
         // pack's bytes may alias any memory, and each would reload them.
@@ -198,7 +203,7 @@ public:
                 Move(p, time, count, [this](std::uint8_t* q) { return MoveTime(q); });
             }
         };
-        walk([&](std::uint8_t* block) { ForEachPack(block, pack); });
+        walk([&](std::uint8_t* block) { ForEachPack(block, pack); }, count);
         return count;
     }
 
@@ -316,22 +321,49 @@ RecordingStamp ReadRecordingStamp(const std::uint8_t* blocks, int count) {
 }
 
 RecordingShiftCount ShiftFrameRecording(std::uint8_t* frame, std::int64_t shift) {
-    return Shift(frame, shift).Blocks([frame](const auto& block) {
+    return Shift(frame, shift).Blocks([frame](const auto& move, const RecordingShiftCount&) {
         for (int i = 0; i < BlocksPerFrame; ++i) {
-            block(frame + i * BlockSize);
+            move(frame + i * BlockSize);
         }
     });
 }
 
 RecordingShiftCount ShiftRecognisedFrameRecording(std::uint8_t* frame, std::int64_t shift) {
-    return Shift(frame, shift).Blocks([frame](const auto& block) {
+    // A camera repeats its subcode and VAUX blocks pack for pack in every other sequence: a
+    // block that reads as its twin two sequences before did, before that one's move, is given
+    // that one's moved bytes. Only the packs change in a move, and they follow from its bytes.
+    struct Twin {
+        bool known = false;
+        std::array<std::uint8_t, BlockSize> before;
+        const std::uint8_t* after = nullptr;
+        RecordingShiftCount count;
+    };
+    constexpr int DateBlocks = LastVauxBlock - FirstSubcodeBlock + 1;
+    std::array<Twin, 2 * DateBlocks> twins;
+    return Shift(frame, shift).Blocks([&](const auto& move, RecordingShiftCount& count) {
         for (int s = 0; s < SequencesPerFrame; ++s) {
             std::uint8_t* sequence = frame + s * BlocksPerSequence * BlockSize;
             for (int k = FirstSubcodeBlock; k <= LastVauxBlock; ++k) {
-                block(sequence + k * BlockSize);
+                std::uint8_t* block = sequence + k * BlockSize;
+                Twin& twin =
+                    twins[static_cast<std::size_t>(s % 2 * DateBlocks + k - FirstSubcodeBlock)];
+                if (twin.known && SectionTypeOf(block[Id0]) == SectionTypeOf(twin.before[Id0]) &&
+                    std::memcmp(block + BlockBody, twin.before.data() + BlockBody,
+                                BlockSize - BlockBody) == 0) {
+                    std::memcpy(block + BlockBody, twin.after + BlockBody, BlockSize - BlockBody);
+                    count.moved += twin.count.moved;
+                    count.damaged += twin.count.damaged;
+                    continue;
+                }
+                std::memcpy(twin.before.data(), block, BlockSize);
+                const RecordingShiftCount was = count;
+                move(block);
+                twin.known = true;
+                twin.after = block;
+                twin.count = {count.moved - was.moved, count.damaged - was.damaged};
             }
             for (int a = 0; a < AudioBlocksPerSequence; ++a) {
-                block(sequence + (FirstAudioBlock + a * AudioBlockStride) * BlockSize);
+                move(sequence + (FirstAudioBlock + a * AudioBlockStride) * BlockSize);
             }
         }
     });
