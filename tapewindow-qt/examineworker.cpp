@@ -9,6 +9,8 @@ void ExamineWorker::RegisterTypes() {
     qRegisterMetaType<tapewindow::JobResult>();
     qRegisterMetaType<tapewindow::ReportJobRequest>();
     qRegisterMetaType<SplitRequest>();
+    qRegisterMetaType<MergeRequest>();
+    qRegisterMetaType<std::shared_ptr<tapewindow::MergeJobResult>>();
 }
 
 TapeContext ExamineWorker::ContextFor(int id, bool job) {
@@ -44,4 +46,10 @@ void ExamineWorker::split(int id, const SplitRequest& request) {
     SystemFileServices files;
     emit splitDone(id, std::make_shared<tapewindow::SplitJobResult>(
                            tapewindow::RunSplitJob(request, files, ContextFor(id, true))));
+}
+
+void ExamineWorker::merge(int id, const MergeRequest& request) {
+    SystemFileServices files;
+    emit mergeDone(id, std::make_shared<tapewindow::MergeJobResult>(
+                           tapewindow::RunMergeJob(request, files, ContextFor(id, true))));
 }

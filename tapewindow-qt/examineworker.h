@@ -3,6 +3,7 @@
 #include "tape/split/splitfile.h"
 #include "tapewindow/filelist.h"
 #include "tapewindow/jobresult.h"
+#include "tapewindow/mergejob.h"
 #include "tapewindow/reportjob.h"
 #include "tapewindow/splitjob.h"
 
@@ -14,6 +15,7 @@
 Q_DECLARE_METATYPE(tapewindow::JobResult)
 Q_DECLARE_METATYPE(tapewindow::ReportJobRequest)
 Q_DECLARE_METATYPE(SplitRequest)
+Q_DECLARE_METATYPE(MergeRequest)
 
 // The window's worker: it lives on its own thread and runs one job at a time through the
 // toolkit-free jobs of tapewindow/, posting its progress and its typed result back as queued
@@ -37,12 +39,15 @@ public slots:
     void report(int id, const tapewindow::ReportJobRequest& request);
     // Splits the file into its takes (or plans them, dry), as reeltune-cli split does.
     void split(int id, const SplitRequest& request);
+    // Merges the passes (or plans it, dry), as reeltune-cli merge does.
+    void merge(int id, const MergeRequest& request);
 
 signals:
     void progress(int id, int percent);
     void examined(int id, std::shared_ptr<tapewindow::FileRow> row);
     void reported(int id, const tapewindow::JobResult& result);
     void splitDone(int id, std::shared_ptr<tapewindow::SplitJobResult> result);
+    void mergeDone(int id, std::shared_ptr<tapewindow::MergeJobResult> result);
 
 private:
     // An examination stops with the window; a job also by its own cancel.

@@ -1,6 +1,7 @@
 #include "tapewindow-qt/tapemainwindow.h"
 
 #include "tapewindow-qt/examineworker.h"
+#include "tapewindow-qt/mergedialog.h"
 #include "tapewindow-qt/splitdialog.h"
 #include "tapewindow-qt/timelinewidget.h"
 #include "tapewindow/tapeform.h"
@@ -220,6 +221,7 @@ void TapeMainWindow::updateActions() {
         list_[static_cast<std::size_t>(current)].status == tapewindow::FileStatus::Done;
     report_->setEnabled(examined);
     split_->setEnabled(examined);
+    merge_->setEnabled(selectedExamined().size() >= 2);
 }
 
 void TapeMainWindow::connectJobs() {
@@ -247,14 +249,33 @@ void TapeMainWindow::connectJobs() {
             }
         },
         Qt::QueuedConnection);
+    connect(this, &TapeMainWindow::writeMerge, worker_, &ExamineWorker::merge,
+            Qt::QueuedConnection);
+    connect(
+        worker_, &ExamineWorker::mergeDone, this,
+        [this](int, const std::shared_ptr<tapewindow::MergeJobResult>& result) {
+            jobEnded();
+            if (mergeDialog_ != nullptr) {
+                mergeDialog_->showResult(result);
+            }
+        },
+        Qt::QueuedConnection);
     connect(
         worker_, &ExamineWorker::progress, this,
         [this](int id, int percent) {
             if (id == JobId && splitDialog_ != nullptr) {
                 splitDialog_->setProgress(percent);
             }
+            if (id == JobId && mergeDialog_ != nullptr) {
+                mergeDialog_->setProgress(percent);
+            }
         },
         Qt::QueuedConnection);
+    connect(merge_, &QPushButton::clicked, this, &TapeMainWindow::mergePasses);
+    askMergeName_ = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, text(Text::MergeOutputName), suggested,
+                                            QStringLiteral("DV (*.dv)"));
+    };
 }
 
 void TapeMainWindow::jobStarted() {
@@ -289,6 +310,41 @@ void TapeMainWindow::splitIntoTakes() {
     connect(dialog, &SplitDialog::finished, this, &TapeMainWindow::splitFinished);
     dialog->open();
     emit splitDialogShown(dialog);
+}
+
+std::vector<std::size_t> TapeMainWindow::selectedExamined() const {
+    std::vector<std::size_t> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
+        const auto row = static_cast<std::size_t>(index.row());
+        if (row < list_.Size() && list_[row].status == tapewindow::FileStatus::Done) {
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TapeMainWindow::mergePasses() {
+    const std::vector<std::size_t> rows = selectedExamined();
+    if (rows.size() < 2 || mergeDialog_ != nullptr) {
+        return;
+    }
+    std::vector<std::string> passes;
+    for (std::size_t row : rows) {
+        passes.push_back(list_[row].path); // the list's order: the best first
+    }
+    auto* dialog = new MergeDialog(language_, passes, askMergeName_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    mergeDialog_ = dialog;
+    connect(dialog, &MergeDialog::run, this, [this](const MergeRequest& request) {
+        jobStarted();
+        emit writeMerge(JobId, request);
+    });
+    connect(dialog, &MergeDialog::stopRequested, this, [this] { worker_->cancelJobs(); });
+    connect(dialog, &MergeDialog::finished, this, &TapeMainWindow::mergeFinished);
+    connect(dialog, &MergeDialog::merged, this,
+            [this](const QString& output) { addPaths({output}); });
+    dialog->open();
 }
 
 QString TapeMainWindow::reportNameFromDialog() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tape/merge/mergerun.h"
 #include "tape/split/splitfile.h"
 #include "tapewindow/filelist.h"
 #include "tapewindow/jobresult.h"
@@ -19,6 +20,7 @@ class QTableWidget;
 class TimelineWidget;
 class ExamineWorker;
 class SplitDialog;
+class MergeDialog;
 
 // The tape window: the list of captures, each examined by itself on the worker thread one
 // after another; the selected file's timeline and its takes below; the actions on the
@@ -39,6 +41,11 @@ public:
     // Asks where to save the report, its type by the extension (.html, .json, .csv; none:
     // .html); a test presets the answer (empty: cancelled).
     void setReportName(std::function<QString()> ask) { askReportName_ = std::move(ask); }
+    // Asks the merged tape's name, offered a default; a test presets the answer (empty:
+    // cancelled).
+    void setMergeName(std::function<QString(const QString&)> ask) {
+        askMergeName_ = std::move(ask);
+    }
     // Asks the folder for the takes ("Choose…" in the split dialog); a test presets the answer
     // (empty: cancelled).
     void setSplitFolder(std::function<QString()> ask) { askSplitFolder_ = std::move(ask); }
@@ -51,6 +58,8 @@ signals:
     void splitFinished(const QString& failure);
     void rowFinished(int id); // a row's examination ended (tests wait on it)
     void splitDialogShown(SplitDialog* dialog);
+    void writeMerge(int id, const MergeRequest& request);
+    void mergeFinished(const QString& failure);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -69,6 +78,9 @@ private:
     void saveReport();
     QString reportNameFromDialog();
     void splitIntoTakes();
+    void mergePasses();
+    // The selected rows that are examined, in the list's order.
+    std::vector<std::size_t> selectedExamined() const;
     void connectJobs();
     // A job asked of the worker; `jobEnded` when its result is back.
     void jobStarted();
@@ -93,6 +105,8 @@ private:
     int busyId_ = 0;
     int jobs_ = 0; // asked of the worker, their results not back yet
     QPointer<SplitDialog> splitDialog_;
+    QPointer<MergeDialog> mergeDialog_;
+    std::function<QString(const QString&)> askMergeName_;
     std::function<bool()> askClose_;
     std::function<QString()> askReportName_;
     std::function<QString()> askSplitFolder_;

@@ -79,6 +79,28 @@ enum class Text {
     PartName,
     SplitNoRule,
     SplitWritten, // followed by the number of parts
+    MergeOutputFrames,
+    MergeMatched,
+    MergeOnlyOne,
+    MergeRepairedWhole,
+    MergeRepairedByBlock,
+    MergeStillDamaged,
+    MergeBlocksReplaced,
+    MergeSources,
+    MergeRecapture,
+    MergeNothingToRecapture,
+    MergeFirst,
+    MergeLast,
+    MergePass,
+    MergeTimecode,
+    MergeBlocksFromOthers,
+    MergeDamagedFrames,
+    MergeRecorded,
+    MergeDamagedBlocks,
+    MergeMore, // followed by how many more are not listed
+    MergeWrite,
+    MergeOutputName,
+    MergeWritten, // followed by the output's name
     Count         // not a text: how many there are
 };
 

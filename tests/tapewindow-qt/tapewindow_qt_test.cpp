@@ -1,3 +1,4 @@
+#include "tapewindow-qt/mergedialog.h"
 #include "tapewindow-qt/splitdialog.h"
 #include "tapewindow-qt/tapemainwindow.h"
 #include "tests/support/dvbuilder.h"
@@ -13,8 +14,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMap>
 #include <QMimeData>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -143,6 +146,12 @@ private slots:
             const auto bytes = testdv::ReadFile(dir.file("take.dv"));
             tape.insert(tape.end(), bytes.begin(), bytes.end());
         }
+        // A second pass of it, damaged where the first is whole, and in one frame as it is.
+        std::vector<std::uint8_t> second = tape;
+        for (int frame : {20, 45}) {
+            second[frame * testdv::Frame + testdv::BlockOffset(frame % 2, 7) + 3] |= 0x70;
+        }
+        testdv::WriteFile(dir.file("second.dv"), second);
         for (int frame : {7, 45}) {
             tape[frame * testdv::Frame + testdv::BlockOffset(frame % 2, 7) + 3] |= 0x70;
         }
@@ -293,6 +302,109 @@ private slots:
         QCOMPARE(window.files().Size(), std::size_t{2});
         QCOMPARE(Cell(window, 1, Column::Name), QStringLiteral("ntsc.dv"));
         QVERIFY(std::filesystem::exists(dir.file("noise.dv")));
+    }
+
+    // "Merge as passes of one tape…" shows the plan the command line finds, then writes the
+    // file it writes, byte for byte, and the merged file joins the list.
+    void mergeShowsThePlanThenWritesWhatTheCommandLineWrites() {
+        TapeMainWindow window(tapewindow::Language::English);
+        window.show();
+        window.addPaths({Path("tape.dv"), Path("second.dv")});
+        QVERIFY(AllExamined(window));
+        auto* merge = ButtonOf(&window, "Merge as passes of one tape…");
+        QVERIFY(merge != nullptr && !merge->isEnabled()); // one file selected
+        window.findChild<QTableWidget*>()->selectAll();
+        QVERIFY(merge->isEnabled());
+        QStringList offered;
+        window.setMergeName([&](const QString& name) {
+            offered << name;
+            return Path("window-merged.dv");
+        });
+        QTest::mouseClick(merge, Qt::LeftButton);
+        auto* dialog = window.findChild<MergeDialog*>();
+        QVERIFY(dialog != nullptr);
+        auto* facts = dialog->findChild<QTableWidget*>(QStringLiteral("facts"));
+        QTRY_VERIFY_WITH_TIMEOUT(facts->rowCount() > 0, 60000);
+        QVERIFY(!std::filesystem::exists(dir.file("window-merged.dv")));
+
+        const QJsonObject cli =
+            CliFile({QStringLiteral("merge"), QStringLiteral("--json"), QStringLiteral("-o"),
+                     Path("cli-merged.dv"), Path("tape.dv"), Path("second.dv")});
+        const QJsonObject summary = cli[QStringLiteral("merge")].toObject();
+        QMap<QString, QString> shown;
+        for (int r = 0; r < facts->rowCount(); ++r) {
+            shown[facts->item(r, 0)->text()] = facts->item(r, 1)->text();
+        }
+        QCOMPARE(shown[QStringLiteral("Frames written")], QString::number(2 * TakeFrames));
+        QCOMPARE(shown[QStringLiteral("Frames written")],
+                 QString::number(summary[QStringLiteral("frames")].toInt()));
+        QCOMPARE(shown[QStringLiteral("Still damaged")],
+                 QString::number(summary[QStringLiteral("still_damaged")].toInt()));
+        QCOMPARE(shown[QStringLiteral("Still damaged")], QStringLiteral("1"));
+        auto* recapture = dialog->findChild<QTableWidget*>(QStringLiteral("recapture"));
+        QCOMPARE(recapture->rowCount(), cli[QStringLiteral("recapture")].toArray().size());
+        QCOMPARE(recapture->item(0, 0)->text(), QStringLiteral("45"));
+        // Frames 7 (damaged in the first pass) and 20 (in the second) come from the other one.
+        auto* sources = dialog->findChild<QTableWidget*>(QStringLiteral("sources"));
+        QCOMPARE(sources->rowCount(), 3);
+        QCOMPARE(sources->item(1, 0)->text(), QStringLiteral("7"));
+        QCOMPARE(sources->item(1, 2)->text(), QStringLiteral("2 (second.dv)"));
+
+        QSignalSpy merged(&window, &TapeMainWindow::mergeFinished);
+        ClickWhenEnabled(dialog, "Merge…");
+        QVERIFY(merged.wait(60000));
+        QCOMPARE(merged[0][0].toString(), QString());
+        QCOMPARE(offered, QStringList{Path("tape_merged.dv")});
+        QCOMPARE(testdv::ReadFile(dir.file("window-merged.dv")),
+                 testdv::ReadFile(dir.file("cli-merged.dv")));
+        QCOMPARE(window.files().Size(), std::size_t{3});
+        QCOMPARE(Cell(window, 2, Column::Name), QStringLiteral("window-merged.dv"));
+        QVERIFY(AllExamined(window));
+        QCOMPARE(Cell(window, 2, Column::Frames), QString::number(2 * TakeFrames));
+    }
+
+    // Stop in the middle of a split and of a merge: only finished results, no .part left.
+    void stoppingASplitOrAMergeLeavesNoPartialFile() {
+        QVERIFY(testdv::EncodeDv(dir.file("long.dv"), 1500, testdv::DvSystem::Pal625));
+        std::vector<std::uint8_t> again = testdv::ReadFile(dir.file("long.dv"));
+        again[100 * testdv::Frame + testdv::BlockOffset(0, 7) + 3] |= 0x70;
+        testdv::WriteFile(dir.file("long2.dv"), again);
+        std::filesystem::create_directory(dir.file("stopped"));
+        TapeMainWindow window(tapewindow::Language::English);
+        window.show();
+        window.addPaths({Path("long.dv"), Path("long2.dv")});
+        QVERIFY(AllExamined(window));
+        auto* table = window.findChild<QTableWidget*>();
+        table->selectRow(0);
+
+        window.setSplitFolder([&] { return Path("stopped"); });
+        SplitDialog* split = OpenSplitDialog(window);
+        QVERIFY(split != nullptr);
+        ClickWhenEnabled(split, "Choose…");
+        ClickWhenEnabled(split, "Split");
+        auto* progress = split->findChild<QProgressBar*>();
+        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 60000);
+        QSignalSpy splitted(&window, &TapeMainWindow::splitFinished);
+        QTest::mouseClick(ButtonOf(split, "Stop"), Qt::LeftButton);
+        QVERIFY(splitted.wait(60000));
+        QVERIFY(splitted[0][0].toString().startsWith(QStringLiteral("Stopped")));
+        QVERIFY(FolderFiles(dir.file("stopped")).empty()); // its one take was not finished
+        ClickWhenEnabled(split, "Close");
+
+        table->selectAll();
+        window.setMergeName([&](const QString&) { return Path("stopped/merged.dv"); });
+        QTest::mouseClick(ButtonOf(&window, "Merge as passes of one tape…"), Qt::LeftButton);
+        auto* merge = window.findChild<MergeDialog*>();
+        QVERIFY(merge != nullptr);
+        ClickWhenEnabled(merge, "Merge…"); // once the plan is shown
+        progress = merge->findChild<QProgressBar*>();
+        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 60000);
+        QSignalSpy merged(&window, &TapeMainWindow::mergeFinished);
+        QTest::mouseClick(ButtonOf(merge, "Stop"), Qt::LeftButton);
+        QVERIFY(merged.wait(60000));
+        QVERIFY(merged[0][0].toString().startsWith(QStringLiteral("Stopped")));
+        QVERIFY(FolderFiles(dir.file("stopped")).empty());
+        QCOMPARE(window.files().Size(), std::size_t{2});
     }
 
     void closingDuringWorkAsksThenStops() {
