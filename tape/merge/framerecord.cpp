@@ -31,29 +31,37 @@ std::uint64_t Load(const std::uint8_t* at) {
     return word;
 }
 
-// Four independent lanes, so that the multiplications overlap.
+// Five independent lanes, two words of each block in each, so that the multiplications
+// overlap and the lanes stay in registers (a block is ten words).
+constexpr int Lanes = 5;
+static_assert(WordsPerBlock == 2 * Lanes);
+
 class BlockHash {
 public:
     void Add(const std::uint8_t* block) {
-        for (int w = 0; w < WordsPerBlock; ++w, ++n_) {
-            std::uint64_t word = Load(block + w * 8);
-            if (w == 0) {
-                word &= PayloadOfFirstWord;
+        for (int half = 0; half < 2; ++half) {
+            for (int l = 0; l < Lanes; ++l) {
+                const int w = half * Lanes + l;
+                std::uint64_t word = Load(block + w * 8);
+                if (w == 0) {
+                    word &= PayloadOfFirstWord;
+                }
+                std::uint64_t& h = lane_[l];
+                h = (h ^ word) * Mix;
+                h ^= h >> 29;
             }
-            std::uint64_t& h = lane_[n_ & 3];
-            h = (h ^ word) * Mix;
-            h ^= h >> 29;
         }
     }
     std::uint16_t Key() const {
-        const std::uint64_t h = (lane_[0] ^ std::rotl(lane_[1], 16)) ^
-                                (std::rotl(lane_[2], 32) ^ std::rotl(lane_[3], 48));
+        std::uint64_t h = 0;
+        for (int l = 0; l < Lanes; ++l) {
+            h ^= std::rotl(lane_[l], 13 * l);
+        }
         return static_cast<std::uint16_t>(((h ^ (h >> 32)) * Mix) >> 48);
     }
 
 private:
-    std::uint64_t lane_[4] = {1, 2, 3, 4};
-    unsigned n_ = 0;
+    std::uint64_t lane_[Lanes] = {1, 2, 3, 4, 5};
 };
 
 bool IsVideo(int place) {

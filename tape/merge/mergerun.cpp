@@ -12,8 +12,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -180,17 +182,23 @@ private:
     // Step 1: every pass read once, side by side.
     std::string Index() {
         std::atomic<bool> stop = false;
-        std::atomic<int> running = static_cast<int>(passes_.size());
+        std::mutex mutex;
+        std::condition_variable ended;
+        int running = static_cast<int>(passes_.size());
         std::vector<std::thread> threads;
         for (auto& pass : passes_) {
             Pass* p = pass.get();
-            threads.emplace_back([this, p, &stop, &running] {
+            threads.emplace_back([this, p, &stop, &mutex, &ended, &running] {
                 p->index =
                     tape::IndexPass(files_, p->file, p->size, p->searched, stop, p->position);
+                const std::lock_guard<std::mutex> lock(mutex);
                 --running;
+                ended.notify_one();
             });
         }
-        while (running > 0) {
+        // The progress line between reads; woken as the last pass ends, not a tick later.
+        std::unique_lock<std::mutex> lock(mutex);
+        do {
             if (context_.Stopped()) {
                 stop = true;
             }
@@ -199,8 +207,8 @@ private:
                 position += pass->position;
             }
             context_.Report({position, size_, 0});
-            std::this_thread::sleep_for(ProgressEvery);
-        }
+        } while (!ended.wait_for(lock, ProgressEvery, [&] { return running == 0; }));
+        lock.unlock();
         for (std::thread& thread : threads) {
             thread.join();
         }
