@@ -83,8 +83,9 @@ bool SameBytes(const std::string& a, const std::string& b) {
 
 } // namespace
 
-void MeasureMergeCases(const BenchSettings& s, const BenchData& full, std::vector<Row>& rows) {
-    MeasureMergeMemory(rows);
+namespace {
+
+void MeasureMergeRuns(const BenchSettings& s, const BenchData& full, std::vector<Row>& rows) {
 #ifndef REELTUNE_CLI_PATH
     (void)s, (void)full, (void)rows; // built without reeltune-cli
 #else
@@ -196,4 +197,13 @@ void MeasureMergeCases(const BenchSettings& s, const BenchData& full, std::vecto
     ::unlink(peerOut.c_str());
     ::unlink(copy.c_str());
 #endif
+}
+
+} // namespace
+
+void MeasureMergeCases(const BenchSettings& s, const BenchData& full, std::vector<Row>& rows) {
+    MeasureMergeRuns(s, full, rows);
+    // After the runs: the room the alignment took stays with this process, and the kernel
+    // counts this process's memory at a spawn in the child's peak.
+    MeasureMergeMemory(rows);
 }
