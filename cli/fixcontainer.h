@@ -4,8 +4,6 @@
 #include "engine/containerfields.h"
 #include "run/fileservices.h"
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 
 // --follow-container: after a completed copy or in-place run, the container's own copies of
@@ -23,9 +21,3 @@ struct ContainerFollow {
 // leaves them).
 ContainerFollow FollowContainer(FileServices& files, const std::string& name,
                                 const FixOptions& options, std::optional<std::int64_t> firstDate);
-
-// "container: 4 fields set", for the file's report line; empty when not asked.
-std::string ContainerNote(const ContainerFollow& follow);
-
-// The fields set and left alone, or null when not asked.
-nlohmann::ordered_json ContainerJson(const ContainerFollow& follow);

@@ -31,28 +31,3 @@ RecordingPlan PlanRecording(const FixOptions& options, FileServices& files,
     }
     return plan;
 }
-
-std::string RecordingNote(const RecordingPlan& plan) {
-    if (!plan.Dated()) {
-        return {};
-    }
-    return "recording date " + dv::RecordingText(plan.span.first) + " -> " +
-           dv::RecordingText(plan.FirstAfter());
-}
-
-nlohmann::ordered_json RecordingJson(const RecordingPlan& plan, std::int64_t datedFrames,
-                                     std::int64_t damagedPacks) {
-    if (!plan.asked) {
-        return nullptr;
-    }
-    const auto dated = [&](std::int64_t seconds) {
-        return plan.Dated() ? nlohmann::ordered_json(dv::RecordingIsoText(seconds))
-                            : nlohmann::ordered_json();
-    };
-    return {{"first_before", dated(plan.span.first)},
-            {"first_after", dated(plan.FirstAfter())},
-            {"shift_seconds",
-             plan.Dated() ? nlohmann::ordered_json(plan.shift) : nlohmann::ordered_json()},
-            {"dated_frames", datedFrames},
-            {"damaged_packs", damagedPacks}};
-}

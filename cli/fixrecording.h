@@ -4,8 +4,6 @@
 #include "run/fileservices.h"
 #include "run/recordingscan.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <string>
 
@@ -23,11 +21,3 @@ struct RecordingPlan {
 
 RecordingPlan PlanRecording(const FixOptions& options, FileServices& files,
                             const std::string& input);
-
-// "recording date 2003-05-04 23:59:59 -> 2003-05-05 00:59:59", for the report line; empty
-// when not asked or nothing is dated.
-std::string RecordingNote(const RecordingPlan& plan);
-
-// What was asked and done, or null when not asked.
-nlohmann::ordered_json RecordingJson(const RecordingPlan& plan, std::int64_t datedFrames,
-                                     std::int64_t damagedPacks);

@@ -2,12 +2,12 @@
 
 #include "cli/console.h"
 #include "cli/fixrun.h"
+#include "tape/report/fixreport.h"
 
-#include <nlohmann/json.hpp>
+// The options and one file's result as the fix report's model holds them.
+FixReportOptions ReportOptions(const FixOptions& options);
+FixFileReport FileReport(const FixResult& result);
 
 // The stderr line that ends each file (input, output, frames, result), and a line for each of
 // its warnings, which -q does not hide.
-void ReportLine(Console& console, const FixOptions& options, const FixResult& result);
-
-// One file's object in the JSON ($defs/fix_file of the schema).
-nlohmann::ordered_json FixFileJson(const FixOptions& options, const FixResult& result);
+void ReportLine(Console& console, const FixReportOptions& options, const FixFileReport& report);

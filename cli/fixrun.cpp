@@ -36,31 +36,6 @@ FixResult NotRun(const std::string& input, const FixPlan& plan, bool dryRun) {
     return r;
 }
 
-void Count(BatchSummary& summary, const FixResult& r) {
-    switch (r.result) {
-    case FixResult::Result::Completed:
-        ++summary.completed;
-        break;
-    case FixResult::Result::Skipped:
-        ++summary.skipped;
-        break;
-    case FixResult::Result::Planned:
-        ++summary.planned;
-        break;
-    case FixResult::Result::Cancelled:
-        ++summary.cancelled;
-        break;
-    case FixResult::Result::Failed:
-        ++summary.failed;
-        break;
-    }
-    if (r.result == FixResult::Result::Completed) {
-        summary.frames += r.frames;
-        summary.bytes += r.bytes;
-    }
-    summary.seconds += r.seconds;
-}
-
 // Every input's recording dates are read before any input is written: a move that one of
 // them cannot carry is bad usage, and nothing at all is written.
 bool PlanRecordings(const FixOptions& options, FileServices& files, Console& console,
@@ -93,6 +68,7 @@ int RunFix(const FixOptions& options) {
         return ExitUsage;
     }
     FixPlanner planner(options, files);
+    const FixReportOptions reportOptions = ReportOptions(options);
     nlohmann::ordered_json documentFiles = nlohmann::ordered_json::array();
     BatchSummary summary;
     summary.dryRun = options.dryRun;
@@ -118,10 +94,11 @@ int RunFix(const FixOptions& options) {
                     ? FixFile(options, input, plan, i + 1, count, files, console, stop)
                     : NotRun(input, plan, options.dryRun);
         }
-        ReportLine(console, options, r);
-        Count(summary, r);
+        const FixFileReport report = FileReport(r);
+        ReportLine(console, reportOptions, report);
+        CountFix(summary, report);
         if (options.json || options.jsonLines) {
-            const nlohmann::ordered_json file = FixFileJson(options, r);
+            const nlohmann::ordered_json file = FixFileJson(reportOptions, report);
             if (options.jsonLines) {
                 WriteJsonLine(JsonLine("fix", file));
             } else {

@@ -4,6 +4,7 @@
 #include "cli/fixoptions.h"
 #include "cli/fixrecording.h"
 #include "cli/fixwindow.h"
+#include "tape/report/fixreport.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@
 
 // How one input of `fix` ended.
 struct FixResult {
-    enum class Result { Completed, Cancelled, Failed, Skipped, Planned };
+    using Result = FixFileReport::Result;
     std::string input;
     std::string output; // the input itself in place
     Result result = Result::Failed;
