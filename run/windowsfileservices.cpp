@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 // windows.h renames DeleteFile to its ANSI or wide function; here it is our own method.
@@ -22,6 +23,34 @@ std::wstring SystemName(const std::string& name) {
     std::wstring wide = WideName(name);
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
     return wide;
+}
+
+// The C library's number for a failed call's system error, so that callers that keep errno
+// (the tape operations' outcomes) know a missing folder or a full disk on Windows too.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    default:
+        return EIO;
+    }
 }
 
 HANDLE ToHandle(FileHandle file) {
@@ -72,12 +101,18 @@ bool FileInformation(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) 
 
 FileHandle WindowsFileServices::Opened(FileHandle file) {
     lastError_ = file == InvalidFile ? ::GetLastError() : 0;
+    if (lastError_ != 0) {
+        errno = ErrnoOf(lastError_);
+    }
     return file;
 }
 
 bool WindowsFileServices::Succeeded(bool done) {
     if (!done) {
         lastError_ = ::GetLastError();
+        if (lastError_ != 0) {
+            errno = ErrnoOf(lastError_);
+        }
     }
     return done;
 }

@@ -131,7 +131,7 @@ TEST_F(CommandLineTest, NumbersOutOfRangeAreToldPlainly) {
          "--min-frames: 0 is not a whole number of 1 or more"},
         {{"split", "--gap", "99999999999999999999", "clip.dv"}, "is not a whole number"},
         {{"merge", "-o", "m.dv", "--report", "r.txt", "clip.dv", "clip.dv"},
-         "r.txt ends neither in .csv nor .json"},
+         "r.txt ends in none of .csv, .json and .html"},
     };
     for (const auto& [args, text] : cases) {
         SCOPED_TRACE(args[1]);
