@@ -1,8 +1,9 @@
 #include "tape/read/openinput.h"
 
+#include "run/filekind.h"
+
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 std::int64_t FileSize(FileServices& files, FileHandle file) {
     return files.Seek(file, 0, SeekOrigin::End);
@@ -12,24 +13,17 @@ namespace {
 
 // Why a name that is not a regular file cannot be read: each kind has its own remedy.
 std::string NotAFile(const std::string& name) {
-    namespace fs = std::filesystem;
     std::error_code error;
-    const fs::file_status status =
-        fs::status(fs::path(std::u8string(name.begin(), name.end())), error);
-    switch (status.type()) {
-    case fs::file_type::not_found:
+    const FileKind kind = KindOf(name, error);
+    switch (kind) {
+    case FileKind::Nothing:
         return "no such file";
-    case fs::file_type::directory:
-        return "a folder, not a file";
-    case fs::file_type::fifo:
-        return "a FIFO (named pipe), not a file";
-    case fs::file_type::block:
-    case fs::file_type::character:
-        return "a device, not a file";
+    case FileKind::Other:
+        return error ? "cannot be looked at: " + error.message() : FileKindText(kind);
     default:
         break;
     }
-    return error ? "cannot be looked at: " + error.message() : "not a regular file";
+    return std::string(FileKindText(kind)) + ", not a file";
 }
 
 } // namespace

@@ -21,14 +21,20 @@ PartWriter::PartWriter(const SplitSettings& options, FileServices& files, SplitR
     : options_(options), files_(files), result_(result), joinBuffer_(joinBuffer) {}
 
 bool PartWriter::Fail(const std::string& message, const std::string& file) {
-    // The system's reason after what failed ("No space left on device"); none for a refusal.
+    // The system's reason after what failed ("No space left on device").
     const int error = errno;
-    const bool refused = message.rfind("refused: ", 0) == 0;
-    const std::string reason = refused ? "" : files_.LastFailure();
+    const std::string reason = files_.LastFailure();
     result_.message = reason.empty() ? message : message + ": " + reason;
     result_.failedFile = file;
-    result_.systemError = refused ? 0 : error;
-    result_.refused = refused;
+    result_.systemError = error;
+    return false;
+}
+
+bool PartWriter::Refuse(const std::string& message, const std::string& file) {
+    result_.message = message;
+    result_.failedFile = file;
+    result_.systemError = 0;
+    result_.refused = true;
     return false;
 }
 
@@ -100,16 +106,16 @@ bool PartWriter::Start(const SplitFrame& facts, std::int64_t offset, unsigned re
     }
     if (files_.NameTaken(part.output)) {
         if (files_.SameFile(part.output, result_.input)) {
-            return Fail("refused: the part " + part.output + " is the input", part.output);
+            return Refuse("refused: the part " + part.output + " is the input", part.output);
         }
         if (!options_.force) {
-            return Fail("refused: " + part.output + " exists (--force replaces it)", part.output);
+            return Refuse("refused: " + part.output + " exists (--force replaces it)", part.output);
         }
         // Found now, before the part is written, not at the rename after it.
         if (!files_.FileExists(part.output)) {
-            return Fail("refused: " + part.output + " is " + NotAFileKind(part.output) +
-                            ", which cannot be replaced by a file",
-                        part.output);
+            return Refuse("refused: " + part.output + " is " + NotAFileKind(part.output) +
+                              ", which cannot be replaced by a file",
+                          part.output);
         }
     }
     current_.file = CreateTemporary(files_, part.output, current_.temporary);

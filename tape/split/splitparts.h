@@ -40,6 +40,8 @@ private:
     void Drop(Slot& slot);
     // `file` is the one whose call failed or that is refused.
     bool Fail(const std::string& message, const std::string& file);
+    // A part that is not written, nothing having failed: its name is taken. No system reason.
+    bool Refuse(const std::string& message, const std::string& file);
     SplitPart& PartOf(const Slot& slot) {
         return result_.parts[static_cast<std::size_t>(slot.index)];
     }
