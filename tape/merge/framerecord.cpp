@@ -83,9 +83,11 @@ std::int32_t MendedCount(std::int32_t previous, std::int32_t own, std::int32_t n
 
 } // namespace
 
-FrameRecord RecordFrame(const std::uint8_t* frame, std::int64_t offset, dv::BlockStates& states) {
+FrameRecord RecordFrame(const std::uint8_t* frame, std::int64_t offset, dv::BlockStates& states,
+                        const dv::FrameDamage* assessed) {
     FrameRecord r;
-    const dv::FrameDamage damage = dv::AssessFrame(frame, &states);
+    const dv::FrameDamage damage =
+        assessed != nullptr ? *assessed : dv::AssessFrame(frame, &states);
     r.Place(offset, damage.DamagedBlocks());
     const dv::FrameFacts facts = dv::ReadFrameFacts(frame);
     r.timecode = facts.timecode.present ? facts.timecode.Count() : -1;

@@ -50,8 +50,10 @@ inline constexpr std::uint16_t PictureKeys = (1u << KeySequences) - 1;
 static_assert(sizeof(FrameRecord) == 48);
 
 // The record of the 144000 bytes at `frame`, found at `offset`; `states` is scratch room for
-// the blocks' states, filled on return.
-FrameRecord RecordFrame(const std::uint8_t* frame, std::int64_t offset, dv::BlockStates& states);
+// the blocks' states, filled on return. `assessed`: the frame's damage, read with its frame
+// test, `states` already filled with it.
+FrameRecord RecordFrame(const std::uint8_t* frame, std::int64_t offset, dv::BlockStates& states,
+                        const dv::FrameDamage* assessed = nullptr);
 
 // Whether two frames hold one picture, from their keys alone.
 enum class Likeness { Different, Unknown, Same };

@@ -1,9 +1,32 @@
 #include "tape/merge/passindex.h"
 
+#include "engine/framedamage.h"
 #include "engine/framerecognition.h"
 #include "tape/read/framewalk.h"
 
 namespace tape {
+
+namespace {
+
+// The frame test the walk takes, read with the frame's damage and its blocks' states in the
+// same pass, so that a frame's blocks come from memory once for both.
+struct TestedFrame {
+    const std::uint8_t* frame = nullptr; // where the walk last found a frame, this step
+    dv::FrameDamage damage;
+    dv::BlockStates* states = nullptr;
+
+    static bool Test(void* self, const std::uint8_t* frame) {
+        auto* tested = static_cast<TestedFrame*>(self);
+        tested->frame = nullptr;
+        if (!dv::AssessIfFrameStart(frame, tested->damage, tested->states)) {
+            return false;
+        }
+        tested->frame = frame;
+        return true;
+    }
+};
+
+} // namespace
 
 PassIndex IndexPass(FileServices& files, FileHandle file, std::int64_t size, bool searched,
                     const std::atomic<bool>& stop, std::atomic<std::int64_t>& position) {
@@ -12,6 +35,9 @@ PassIndex IndexPass(FileServices& files, FileHandle file, std::int64_t size, boo
     dv::BlockStates states{};
     FrameWalk walk(files, file, size,
                    searched ? FrameWalk::Mode::Searched : FrameWalk::Mode::InStep);
+    TestedFrame tested;
+    tested.states = &states;
+    walk.SetFrameTest(TestedFrame::Test, &tested);
     const FrameWalk::End end = walk.Run([&](const WalkStep& step) {
         if (stop.load(std::memory_order_relaxed)) {
             index.stopped = true;
@@ -31,8 +57,9 @@ PassIndex IndexPass(FileServices& files, FileHandle file, std::int64_t size, boo
             }
             return true;
         }
-        index.frames.push_back(
-            RecordFrame(step.data + step.frame, step.position + step.frame, states));
+        const std::uint8_t* frame = step.data + step.frame;
+        index.frames.push_back(RecordFrame(frame, step.position + step.frame, states,
+                                           frame == tested.frame ? &tested.damage : nullptr));
         return true;
     });
     index.readFailed = end == FrameWalk::End::ReadFailed;
