@@ -118,6 +118,19 @@ void FrameWalk::Reject(void* walk, std::int64_t offset) {
     }
 }
 
+std::int64_t FrameWalk::Search(const std::uint8_t* window, std::int64_t length) {
+    // The frame search, each place its quick look lets through tested as the walk tests one.
+    const std::int64_t last = std::min(FrameSize, length - FrameSize);
+    for (std::int64_t o = dv::NextFrameCandidate(window, 0, last); o >= 0;
+         o = dv::NextFrameCandidate(window, o + 1, last)) {
+        if (IsFrame(window + o)) {
+            return o;
+        }
+        Reject(this, o);
+    }
+    return -1;
+}
+
 std::int64_t FrameWalk::NextWholeFrame(std::int64_t position) {
     std::int64_t held = 0;
     const std::uint8_t* window = Hold(position, WindowSize, held);
@@ -173,7 +186,7 @@ FrameWalk::End FrameWalk::Run(const std::function<bool(const WalkStep&)>& visit)
                 }
             }
             if (!likely) {
-                step.frame = dv::FindFrameNoting(step.data, step.length, Reject, this);
+                step.frame = Search(step.data, step.length);
             }
             likelyLast_ = likely;
             step.recognised = step.frame >= 0;

@@ -45,9 +45,9 @@ public:
     End Run(const std::function<bool(const WalkStep&)>& visit);
 
     // What the walk takes for the frame test where it tests a place itself (a raw file's
-    // frames, a container's likely places): IsFrameStart unless set. A reader that looks at
-    // every frame anyway can read it in the same pass. The frame search's own tests are not
-    // handed to it.
+    // frames, a container's likely places, the places the frame search's quick look lets
+    // through): IsFrameStart unless set. A reader that looks at every frame anyway can read it
+    // in the same pass.
     using FrameTest = bool (*)(void* context, const std::uint8_t* frame);
     void SetFrameTest(FrameTest test, void* context);
 
@@ -65,6 +65,9 @@ private:
     std::int64_t NextWholeFrame(std::int64_t position);
 
     bool IsFrame(const std::uint8_t* frame) const;
+    // A searched window's first whole frame, as dv::FindFrameNoting finds it, noting the
+    // places turned away.
+    std::int64_t Search(const std::uint8_t* window, std::int64_t length);
     std::int64_t LikelyFrame(const std::uint8_t* window, std::int64_t length) const;
 
     std::int64_t size_;
