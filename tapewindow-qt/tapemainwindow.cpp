@@ -3,6 +3,7 @@
 #include "tapewindow-qt/examineworker.h"
 #include "tapewindow-qt/mergedialog.h"
 #include "tapewindow-qt/splitdialog.h"
+#include "tapewindow-qt/thumbnailimage.h"
 #include "tapewindow-qt/timelinewidget.h"
 #include "tapewindow/tapeform.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -394,7 +396,7 @@ void TapeMainWindow::showSelected() {
         return;
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
-    timeline_->setTimeline(&row.timeline);
+    timeline_->setTimeline(&row.timeline, row.path, &row.offsets);
     takes_->setRowCount(static_cast<int>(row.takes.size()));
     for (std::size_t i = 0; i < row.takes.size(); ++i) {
         const tapewindow::TakeRow& t = row.takes[i];
@@ -405,7 +407,13 @@ void TapeMainWindow::showSelected() {
         for (int c = 0; c < static_cast<int>(std::size(cells)); ++c) {
             takes_->setItem(static_cast<int>(i), c, new QTableWidgetItem(cells[c]));
         }
+        if (t.hasThumbnail) { // its first frame's picture beside its number
+            takes_->item(static_cast<int>(i), 0)
+                ->setData(Qt::DecorationRole, QPixmap::fromImage(ThumbnailImage(t.thumbnail)));
+        }
     }
+    takes_->setIconSize(QSize(dv::ThumbnailWidth, dv::ThumbnailHeight));
+    takes_->resizeRowsToContents();
 }
 
 void TapeMainWindow::removeSelected() {

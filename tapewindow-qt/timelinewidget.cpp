@@ -1,8 +1,14 @@
 #include "tapewindow-qt/timelinewidget.h"
 
+#include "run/systemfileservices.h"
+#include "tapewindow-qt/thumbnailimage.h"
+
+#include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -55,13 +61,26 @@ void PaintColumns(QPainter& p, const FrameTimeline& timeline, const tapewindow::
 } // namespace
 
 TimelineWidget::TimelineWidget(tapewindow::Language language, QWidget* parent)
-    : QWidget(parent), language_(language) {
+    : QWidget(parent), language_(language), tip_(new QWidget(this, Qt::ToolTip)),
+      tipImage_(new QLabel(tip_)), tipText_(new QLabel(tip_)) {
     setMouseTracking(true);
     setMinimumHeight(80);
+    tipImage_->setObjectName(QStringLiteral("frameThumbnail"));
+    tipText_->setObjectName(QStringLiteral("frameFacts"));
+    auto* layout = new QHBoxLayout(tip_);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(tipImage_);
+    layout->addWidget(tipText_);
+    tip_->setPalette(QToolTip::palette());
+    tip_->setAutoFillBackground(true);
 }
 
-void TimelineWidget::setTimeline(const FrameTimeline* timeline) {
+void TimelineWidget::setTimeline(const FrameTimeline* timeline, std::string path,
+                                 const tapewindow::FrameOffsets* offsets) {
     timeline_ = timeline;
+    path_ = std::move(path);
+    offsets_ = offsets;
+    tip_->hide();
     const std::int64_t frames = timeline_ != nullptr ? timeline_->Frames() : 0;
     view_.Reset(frames, width());
     overview_.Reset(frames, width());
@@ -118,35 +137,62 @@ void TimelineWidget::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-QString TimelineWidget::tipAt(int x) const {
+QString TimelineWidget::tipAt(int x) {
     const std::int64_t frame = view_.FrameAt(x);
     if (timeline_ == nullptr || frame < 0) {
         return {};
     }
+    const auto tr = [this](tapewindow::Text t) {
+        return QString::fromUtf8(tapewindow::TextOf(t, language_));
+    };
     const FrameMark& mark = timeline_->At(frame);
-    return QStringLiteral("%1 %2\n%3 %4 + %5 / %6\n%7 %8 + %9 / %10")
-        .arg(QString::fromUtf8(tapewindow::TextOf(tapewindow::Text::TipFrame, language_)))
-        .arg(frame)
-        .arg(QString::fromUtf8(tapewindow::TextOf(tapewindow::Text::TipVideo, language_)))
-        .arg(mark.videoEven)
-        .arg(mark.videoOdd)
-        .arg(2 * VideoBlocksPerHead)
-        .arg(QString::fromUtf8(tapewindow::TextOf(tapewindow::Text::TipAudio, language_)))
-        .arg(mark.audioEven)
-        .arg(mark.audioOdd)
-        .arg(2 * AudioBlocksPerHead);
+    QString tip = tr(tapewindow::Text::TipFrame) + QStringLiteral(" ") + QString::number(frame);
+    const tapewindow::FramePeek* peek = nullptr;
+    if (offsets_ != nullptr) {
+        SystemFileServices files;
+        peek = peeker_.Peek(files, path_, *offsets_, frame);
+    }
+    if (peek != nullptr) {
+        tip += QStringLiteral("\n%1 %2\n%3 %4")
+                   .arg(tr(tapewindow::Text::TipTimecode))
+                   .arg(QString::fromStdString(peek->timecode))
+                   .arg(tr(tapewindow::Text::TipRecorded))
+                   .arg(QString::fromStdString(peek->recorded));
+        tipImage_->setPixmap(QPixmap::fromImage(ThumbnailImage(peek->thumbnail)));
+    }
+    tipImage_->setVisible(peek != nullptr);
+    tip += QStringLiteral("\n%1 %2 + %3 / %4\n%5 %6 + %7 / %8")
+               .arg(tr(tapewindow::Text::TipVideo))
+               .arg(mark.videoEven)
+               .arg(mark.videoOdd)
+               .arg(2 * VideoBlocksPerHead)
+               .arg(tr(tapewindow::Text::TipAudio))
+               .arg(mark.audioEven)
+               .arg(mark.audioOdd)
+               .arg(2 * AudioBlocksPerHead);
+    return tip;
+}
+
+void TimelineWidget::showTip(const QPoint& global, int x) {
+    const QString tip = tipAt(x);
+    if (tip.isEmpty()) {
+        tip_->hide();
+        return;
+    }
+    tipText_->setText(tip);
+    tip_->adjustSize();
+    tip_->move(global + QPoint(12, 16));
+    tip_->show();
 }
 
 bool TimelineWidget::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString tip = tipAt(help->pos().x());
-        if (tip.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            QToolTip::showText(help->globalPos(), tip, this);
-        }
+        showTip(help->globalPos(), help->pos().x());
         return true;
+    }
+    if (event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
+        tip_->hide();
     }
     return QWidget::event(event);
 }

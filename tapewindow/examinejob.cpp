@@ -56,6 +56,7 @@ std::string RecordingOf(const dv::RecordingDate& date, const dv::RecordingTime& 
 void ExamineRow(FileRow& row, FileServices& files, const TapeContext& context) {
     row.status = FileStatus::Examining;
     row.timeline.Clear();
+    row.offsets.Clear();
     row.takes.clear();
     // The takes as split --dry-run finds them, read beside the examination on a thread of
     // their own (with file services of their own), so that a row costs about what info does.
@@ -69,8 +70,10 @@ void ExamineRow(FileRow& row, FileServices& files, const TapeContext& context) {
         plan = SplitFile(split, splitFiles, buffers, context);
     });
     const ExamineOutcome outcome =
-        Examine(ExamineRequest{row.path}, files, context,
-                [&](const FrameRow& frame) { row.timeline.Add(MarkOf(*frame.states)); });
+        Examine(ExamineRequest{row.path}, files, context, [&](const FrameRow& frame) {
+            row.timeline.Add(MarkOf(*frame.states));
+            row.offsets.Add(frame.place.offset);
+        });
     takes.join();
     if (outcome.result == TapeResult::Cancelled) {
         row.status = FileStatus::Stopped;
@@ -93,11 +96,23 @@ void ExamineRow(FileRow& row, FileServices& files, const TapeContext& context) {
         row.status = FileStatus::Stopped;
         return;
     }
+    FramePeeker peeker;
     for (const SplitPart& part : plan.parts) {
         row.timeline.Flag(part.firstFrame, MarkTakeStart);
-        row.takes.push_back({part.number, part.firstFrame, part.frames,
-                             TimecodeText(part.firstTimecode), RecordingOf(part.date, part.time),
-                             ReasonNames(part.reasons)});
+        TakeRow take;
+        take.number = part.number;
+        take.firstFrame = part.firstFrame;
+        take.frames = part.frames;
+        take.firstTimecode = TimecodeText(part.firstTimecode);
+        take.recorded = RecordingOf(part.date, part.time);
+        take.reasons = ReasonNames(part.reasons);
+        // The picture of its first frame, as the report page shows it.
+        const FramePeek* first = peeker.Peek(files, row.path, row.offsets, part.firstFrame);
+        take.hasThumbnail = first != nullptr;
+        if (first != nullptr) {
+            take.thumbnail = first->thumbnail;
+        }
+        row.takes.push_back(std::move(take));
     }
     row.status = FileStatus::Done;
     row.percent = 100;

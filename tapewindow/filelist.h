@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tape/frametimeline.h"
+#include "tapewindow/framepeek.h"
 #include "tapewindow/texts.h"
 
 #include <cstdint>
@@ -27,6 +28,8 @@ struct TakeRow {
     std::string firstTimecode;
     std::string recorded;
     std::string reasons;
+    bool hasThumbnail = false;
+    dv::Thumbnail thumbnail; // of its first frame
 };
 
 struct FileRow {
@@ -45,6 +48,7 @@ struct FileRow {
     std::string recordedLast;
     std::vector<TakeRow> takes;
     FrameTimeline timeline;
+    FrameOffsets offsets; // where each frame lies, to read one again
 };
 
 enum class Column {

@@ -1,6 +1,8 @@
 #include "tapewindow-qt/mergedialog.h"
 #include "tapewindow-qt/splitdialog.h"
 #include "tapewindow-qt/tapemainwindow.h"
+#include "tapewindow-qt/thumbnailimage.h"
+#include "tapewindow-qt/timelinewidget.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
 #include "tests/support/tempdir.h"
@@ -10,9 +12,11 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMimeData>
@@ -198,6 +202,33 @@ private slots:
         QCOMPARE(tables.size(), 2);
         QCOMPARE(tables[1]->rowCount(), 2);
         QCOMPARE(tables[1]->item(1, 1)->text(), QString::number(TakeFrames));
+
+        // The takes show their first frame's picture; pointing at a frame shows its own,
+        // read from the file, with its timecode.
+        const std::vector<std::uint8_t> bytes = testdv::ReadFile(dir.file("tape.dv"));
+        const auto pictureOf = [&](std::int64_t frame) {
+            dv::Thumbnail thumbnail;
+            dv::MakeThumbnail(bytes.data() + frame * testdv::Frame, thumbnail);
+            return ThumbnailImage(thumbnail).convertToFormat(QImage::Format_RGB32);
+        };
+        const auto shown = [](const QPixmap& pixmap) {
+            return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QCOMPARE(shown(tables[1]->item(1, 0)->data(Qt::DecorationRole).value<QPixmap>()),
+                 pictureOf(TakeFrames));
+        QVERIFY(pictureOf(TakeFrames) != pictureOf(TakeFrames + 1)); // a picture apart
+        auto* timeline = window.findChild<TimelineWidget*>();
+        int x = 0;
+        while (timeline->view().FrameAt(x) != 45) {
+            ++x;
+        }
+        QHelpEvent pointed(QEvent::ToolTip, QPoint(x, 10), timeline->mapToGlobal(QPoint(x, 10)));
+        QApplication::sendEvent(timeline, &pointed);
+        const QString tip = timeline->findChild<QLabel*>(QStringLiteral("frameFacts"))->text();
+        QVERIFY2(tip.startsWith(QStringLiteral("Frame 45\nTimecode 05:00:00:15\n")),
+                 qPrintable(tip));
+        QCOMPARE(shown(timeline->findChild<QLabel*>(QStringLiteral("frameThumbnail"))->pixmap()),
+                 pictureOf(45));
 
         // "Split into takes…" writes the parts the command line writes, byte for byte.
         // "Split into takes…" shows the parts its choices make, then writes them as the

@@ -1,5 +1,6 @@
 #include "run/systemfileservices.h"
 #include "tapewindow/filelist.h"
+#include "tapewindow/framepeek.h"
 #include "tapewindow/reportjob.h"
 #include "tapewindow/splitjob.h"
 #include "tapewindow/texts.h"
@@ -127,6 +128,20 @@ TEST(TapeWindowTimeline, EveryFrameReachesTheScreenAtAnyZoom) {
     EXPECT_EQ(view.ColumnAt(timeline, 500).rows[RowVideoOdd], Severity::Lost);
     view.Scroll(1 << 30);
     EXPECT_EQ(view.FrameAt(999), Frames - 1);
+}
+
+// A frame is found again where it lies, past the bytes a capture holds between frames.
+TEST(TapeWindowFrames, OffsetsFollowTheFramesWhereverTheyLie) {
+    FrameOffsets offsets;
+    const std::int64_t f = testdv::Frame;
+    for (std::int64_t offset : {std::int64_t{0}, f, 2 * f + 512, 3 * f + 512, 5 * f}) {
+        offsets.Add(offset);
+    }
+    const std::vector<std::int64_t> expected = {0, f, 2 * f + 512, 3 * f + 512, 5 * f, -1};
+    for (std::int64_t frame = 0; frame < 6; ++frame) {
+        EXPECT_EQ(offsets.OffsetOf(frame), expected[static_cast<std::size_t>(frame)]) << frame;
+    }
+    EXPECT_EQ(offsets.OffsetOf(-1), -1);
 }
 
 // Each job's failure is typed from the outcome and told from the table, naming the file.
