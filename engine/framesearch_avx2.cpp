@@ -55,6 +55,13 @@ REELTUNE_AVX2 inline std::uint32_t MayFit(const std::uint8_t* p) {
 REELTUNE_AVX2 std::int64_t NextCandidateAvx2(const std::uint8_t* window, std::int64_t from,
                                              std::int64_t last) {
     for (std::int64_t base = from; base <= last; base += Lanes) {
+        // Sixty-four offsets to a branch where the first look turns them all away, as it
+        // nearly always does in noise and dropout.
+        if (last - base >= 2 * Lanes - 1 &&
+            (MayFit(window + base) | MayFit(window + base + Lanes)) == 0) {
+            base += Lanes;
+            continue;
+        }
         std::uint32_t fits = MayFit(window + base);
         if (fits != 0) {
             fits &= Fits(window + base);
