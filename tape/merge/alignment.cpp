@@ -111,6 +111,44 @@ struct Place {
     Place() { frame.fill(-1); }
 };
 
+// The places of a stretch in one table: for each, a frame number for each pass and its
+// origin, so that a long stretch (blank tape) costs a few bytes a place, not a Place.
+class PlaceRows {
+public:
+    void Reset(int passes) {
+        passes_ = static_cast<std::size_t>(passes);
+        cells_.clear();
+    }
+    std::size_t size() const { return cells_.size() / (passes_ + 1); }
+    bool empty() const { return cells_.empty(); }
+    const Frame* operator[](std::size_t i) const { return cells_.data() + i * (passes_ + 1); }
+    Frame* operator[](std::size_t i) { return cells_.data() + i * (passes_ + 1); }
+    Frame Origin(std::size_t i) const { return (*this)[i][passes_]; }
+    void Add(const Place& place) {
+        Grow(cells_, passes_ + 1);
+        cells_.insert(cells_.end(), place.frame.begin(),
+                      place.frame.begin() + static_cast<std::ptrdiff_t>(passes_));
+        cells_.push_back(place.origin);
+    }
+    void Add(const PlaceRows& from, std::size_t i) {
+        Grow(cells_, passes_ + 1);
+        cells_.insert(cells_.end(), from[i], from[i] + passes_ + 1);
+    }
+    void AddEmpty() {
+        Grow(cells_, passes_ + 1);
+        cells_.insert(cells_.end(), passes_ + 1, -1);
+    }
+    void Swap(PlaceRows& other) {
+        cells_.swap(other.cells_);
+        std::swap(passes_, other.passes_);
+    }
+    void Release() { tape::Release(cells_); }
+
+private:
+    std::size_t passes_ = 0;
+    std::vector<Frame> cells_;
+};
+
 class Aligner {
 public:
     explicit Aligner(std::span<const Records> given) : count_(static_cast<int>(given.size())) {
@@ -571,10 +609,10 @@ private:
         });
     }
 
-    bool Fits(const Place& place, const FrameRecord& r, bool& proven) const {
+    bool Fits(const Frame* place, const FrameRecord& r, bool& proven) const {
         proven = false;
         for (int c = 0; c < count_; ++c) {
-            const Frame f = place.frame[static_cast<std::size_t>(c)];
+            const Frame f = place[c];
             if (f < 0) {
                 continue;
             }
@@ -590,9 +628,9 @@ private:
 
     // Whether a frame is of the place's kind: both with or both without a picture to
     // compare, and a timecode.
-    bool SameKind(const Place& place, const FrameRecord& r) const {
+    bool SameKind(const Frame* place, const FrameRecord& r) const {
         for (int c = 0; c < count_; ++c) {
-            const Frame f = place.frame[static_cast<std::size_t>(c)];
+            const Frame f = place[c];
             if (f >= 0) {
                 const FrameRecord& m = At(c, f);
                 return ((m.keyMask & PictureKeys) != 0) == ((r.keyMask & PictureKeys) != 0) &&
@@ -707,28 +745,27 @@ private:
             px = nx;
             py = ny;
         }
-        std::vector<Place>& merged = merged_;
-        merged.clear();
+        PlaceRows& merged = merged_;
+        merged.Reset(count_);
         std::int32_t y = 0;
         std::int32_t alone = 0;
         for (std::int32_t x = 0; x < n; ++x) {
             const std::int32_t to = assign_[static_cast<std::size_t>(x)];
             if (to >= 0) {
                 while (y < to) {
-                    merged.push_back(places_[static_cast<std::size_t>(y++)]);
+                    merged.Add(places_, static_cast<std::size_t>(y++));
                 }
-                merged.push_back(places_[static_cast<std::size_t>(y++)]);
+                merged.Add(places_, static_cast<std::size_t>(y++));
             } else {
-                merged.emplace_back();
+                merged.AddEmpty();
                 ++alone;
             }
-            merged.back().frame[static_cast<std::size_t>(run.pass)] =
-                xs_[static_cast<std::size_t>(x)];
+            merged[merged.size() - 1][run.pass] = xs_[static_cast<std::size_t>(x)];
         }
         while (y < m) {
-            merged.push_back(places_[static_cast<std::size_t>(y++)]);
+            merged.Add(places_, static_cast<std::size_t>(y++));
         }
-        std::swap(places_, merged_);
+        places_.Swap(merged_);
         if (alone == n && m > 0) {
             nothingFrom_.push_back(run.pass);
         }
@@ -771,15 +808,15 @@ private:
             const bool ba = ra.startBounded && ra.endBounded, bb = rb.startBounded && rb.endBounded;
             return std::tie(ba, a.first) > std::tie(bb, b.first);
         });
-        places_.clear();
+        places_.Reset(count_);
         provenNow_ = countedNow_ = 0;
         nothingFrom_.clear();
         for (const auto& [length, r] : lengths) {
             Merge(runs_[r]);
         }
         const std::int64_t first = next;
-        for (const Place& place : places_) {
-            Append(place, next);
+        for (std::size_t k = 0; k < places_.size(); ++k) {
+            Append(places_[k], next);
         }
         if (to - from < 2 || places_.empty()) {
             return;
@@ -807,7 +844,7 @@ private:
         for (const int c : nothingFrom_) {
             std::int64_t a = -1, b = -1;
             for (std::size_t k = 0; k < places_.size(); ++k) {
-                if (places_[k].frame[static_cast<std::size_t>(c)] >= 0) {
+                if (places_[k][c] >= 0) {
                     a = a < 0 ? first + static_cast<std::int64_t>(k) : a;
                     b = first + static_cast<std::int64_t>(k);
                 }
@@ -845,11 +882,12 @@ private:
         ++next;
     }
 
-    void Append(const Place& place, std::int64_t& next) {
+    void Append(const Frame* frames, std::int64_t& next) {
         Grow(layout_, static_cast<std::size_t>(count_));
-        layout_.insert(layout_.end(), place.frame.begin(), place.frame.begin() + count_);
+        layout_.insert(layout_.end(), frames, frames + count_);
         ++next;
     }
+    void Append(const Place& place, std::int64_t& next) { Append(place.frame.data(), next); }
 
     Place LaidOut(std::int64_t at) const {
         Place place;
@@ -888,20 +926,20 @@ private:
                     anchorAt_[static_cast<std::size_t>(jump.run.interval)] + 1;
                 const std::int64_t to = anchorAt_[static_cast<std::size_t>(jump.to)];
                 keep(from);
-                places_.clear();
+                places_.Reset(count_);
                 for (std::int64_t k = from; k < to; ++k) {
-                    places_.push_back(LaidOut(k));
+                    places_.Add(LaidOut(k));
                 }
                 provenNow_ = countedNow_ = 0;
                 nothingFrom_.clear();
                 Merge(jump.run);
                 out_.byCountFrames += countedNow_;
-                for (const Place& place : places_) {
-                    if (place.origin >= 0) {
-                        moved[static_cast<std::size_t>(place.origin)] =
+                for (std::size_t k = 0; k < places_.size(); ++k) {
+                    if (places_.Origin(k) >= 0) {
+                        moved[static_cast<std::size_t>(places_.Origin(k))] =
                             static_cast<std::int32_t>(next);
                     }
-                    lay(place.frame.begin(), place.frame.begin() + count_);
+                    lay(places_[k], places_[k] + count_);
                     ++next;
                 }
                 at = to;
@@ -958,9 +996,8 @@ private:
         }
         Release(parent_);
         PlaceJumps();
-        for (auto* table : {&places_, &merged_}) {
-            Release(*table);
-        }
+        places_.Release();
+        merged_.Release();
         for (auto* table : {&xs_, &assign_, &score_}) {
             Release(*table);
         }
@@ -1015,7 +1052,7 @@ private:
     std::vector<Jump> jumps_;
     std::vector<Frame> layout_; // the places in tape order, a frame number for each pass
     std::vector<std::int64_t> anchorAt_;
-    std::vector<Place> places_, merged_;
+    PlaceRows places_, merged_;
     std::vector<std::pair<std::int64_t, std::size_t>> lengths_;
     std::vector<Frame> xs_;
     std::vector<Frame> ia_, ib_;
