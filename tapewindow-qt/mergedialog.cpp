@@ -197,6 +197,6 @@ void MergeDialog::showResult(const std::shared_ptr<tapewindow::MergeJobResult>& 
                              QString::fromStdString(result->output));
             emit merged(QString::fromStdString(result->output));
         }
-        emit finished(failure);
+        emit mergeEnded(failure);
     }
 }

@@ -37,8 +37,8 @@ public slots:
 signals:
     void run(const MergeRequest& request); // to the worker, through the window
     void stopRequested();
-    void finished(const QString& failure); // the merge (not its plan) ended
-    void merged(const QString& output);    // written: the window lists it
+    void mergeEnded(const QString& failure); // the merge (not its plan) ended
+    void merged(const QString& output);      // written: the window lists it
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -194,6 +194,6 @@ void SplitDialog::showResult(const std::shared_ptr<tapewindow::SplitJobResult>& 
                          QString::number(result->parts.size()));
     }
     if (!dryRun_) {
-        emit finished(failure);
+        emit splitEnded(failure);
     }
 }

@@ -41,7 +41,7 @@ public slots:
 signals:
     void run(const SplitRequest& request); // to the worker, through the window
     void stopRequested();
-    void finished(const QString& failure); // a split (not a preview) ended
+    void splitEnded(const QString& failure); // a split (not a preview) ended
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -309,7 +309,7 @@ void TapeMainWindow::splitIntoTakes() {
         emit writeTakes(JobId, request);
     });
     connect(dialog, &SplitDialog::stopRequested, this, [this] { worker_->cancelJobs(); });
-    connect(dialog, &SplitDialog::finished, this, &TapeMainWindow::splitFinished);
+    connect(dialog, &SplitDialog::splitEnded, this, &TapeMainWindow::splitFinished);
     dialog->open();
     emit splitDialogShown(dialog);
 }
@@ -343,7 +343,7 @@ void TapeMainWindow::mergePasses() {
         emit writeMerge(JobId, request);
     });
     connect(dialog, &MergeDialog::stopRequested, this, [this] { worker_->cancelJobs(); });
-    connect(dialog, &MergeDialog::finished, this, &TapeMainWindow::mergeFinished);
+    connect(dialog, &MergeDialog::mergeEnded, this, &TapeMainWindow::mergeFinished);
     connect(dialog, &MergeDialog::merged, this,
             [this](const QString& output) { addPaths({output}); });
     dialog->open();
