@@ -18,7 +18,10 @@ class FrameOffsets {
 public:
     // The next frame's offset.
     void Add(std::int64_t offset);
-    void Clear() { runs_.clear(), frames_ = 0; }
+    void Clear() {
+        runs_.clear();
+        frames_ = 0;
+    }
     std::int64_t Frames() const { return frames_; }
     // The offset of the frame, or -1 past the last.
     std::int64_t OffsetOf(std::int64_t frame) const;
