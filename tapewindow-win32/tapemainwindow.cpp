@@ -11,6 +11,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <utility>
 
 using tapewindow::Column;
 using tapewindow::TapeControl;
@@ -24,6 +25,8 @@ constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int Columns = static_cast<int>(Column::Count);
 // Around a column's heading, at 96 dpi: the header's own margins.
 constexpr int HeadingPadding = 16;
+// The id the dialogs' jobs (splits, merges) report under: no row's, which count from 1.
+constexpr int JobId = -1;
 // Room for the names of many files chosen at once.
 constexpr std::size_t ChosenNamesRoom = 1 << 20;
 
@@ -179,7 +182,7 @@ TapeMainWindow::TapeMainWindow(HINSTANCE instance, tapewindow::Language language
     AskSplitFolder = [this] {
         const std::wstring title = TextOf(Text::Split);
         BROWSEINFOW browse{};
-        browse.hwndOwner = window_;
+        browse.hwndOwner = splitDialog_ != nullptr ? splitDialog_->Handle() : window_;
         browse.lpszTitle = title.c_str();
         browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
         PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&browse);
@@ -190,6 +193,22 @@ TapeMainWindow::TapeMainWindow(HINSTANCE instance, tapewindow::Language language
         const bool named = ::SHGetPathFromIDListW(chosen, folder) != FALSE;
         ::CoTaskMemFree(chosen);
         return named ? std::wstring(folder) : std::wstring();
+    };
+    AskMergeName = [this](const std::wstring& suggested) {
+        std::vector<wchar_t> name(32768, L'\0');
+        suggested.copy(name.data(), std::min(suggested.size(), name.size() - 1));
+        const std::wstring title = TextOf(Text::MergeOutputName);
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof(dialog);
+        dialog.hwndOwner = mergeDialog_ != nullptr ? mergeDialog_->Handle() : window_;
+        dialog.lpstrFilter = L"DV (*.dv)\0*.dv\0";
+        dialog.lpstrDefExt = L"dv";
+        dialog.lpstrFile = name.data();
+        dialog.nMaxFile = static_cast<DWORD>(name.size());
+        dialog.lpstrTitle = title.c_str();
+        dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+                       OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+        return ::GetSaveFileNameW(&dialog) ? std::wstring(name.data()) : std::wstring();
     };
     ShowFailure = [this](const std::string& failure) {
         ::MessageBoxW(window_, Widen(failure).c_str(), TextOf(Text::Title).c_str(),
@@ -354,6 +373,10 @@ void TapeMainWindow::StartNext() {
     if (Busy() || closing_) {
         return;
     }
+    if (pendingJob_) {
+        RunJob(std::exchange(pendingJob_, nullptr));
+        return;
+    }
     const std::int64_t next = list_.NextWaiting();
     if (next < 0) {
         return;
@@ -417,6 +440,20 @@ void TapeMainWindow::UpdateActions() {
                                               tapewindow::FileStatus::Done;
     ::EnableWindow(Control("saveReport"), examined ? TRUE : FALSE);
     ::EnableWindow(Control("split"), examined ? TRUE : FALSE);
+    ::EnableWindow(Control("merge"), SelectedExamined().size() >= 2 ? TRUE : FALSE);
+}
+
+std::vector<std::size_t> TapeMainWindow::SelectedExamined() const {
+    HWND files = Control("files");
+    std::vector<std::size_t> rows;
+    for (LRESULT row = -1; (row = ::SendMessageW(files, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                                                 LVNI_SELECTED)) >= 0;) {
+        const auto at = static_cast<std::size_t>(row);
+        if (at < list_.Size() && list_[at].status == tapewindow::FileStatus::Done) {
+            rows.push_back(at);
+        }
+    }
+    return rows; // in the list's order: the best pass first
 }
 
 void TapeMainWindow::ShowSelected() {
@@ -491,19 +528,86 @@ void TapeMainWindow::SaveReport() {
 
 void TapeMainWindow::SplitIntoTakes() {
     const int current = Current();
-    if (current < 0 || Busy()) {
-        return;
-    }
-    const std::wstring folder = AskSplitFolder();
-    if (folder.empty()) {
+    if (current < 0 || splitDialog_ != nullptr || mergeDialog_ != nullptr) {
         return;
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
-    busyId_ = row.id;
-    SplitRequest request;
-    request.input = row.path;
-    request.settings.outputDir = Narrow(folder);
-    worker_.WriteTakes(row.id, request);
+    splitDialog_ = std::make_unique<SplitDialog>(window_, language_, row.path);
+    splitDialog_->AskFolder = [this] { return AskSplitFolder(); };
+    splitDialog_->Run = [this](const SplitRequest& request) {
+        RunJob([this, request] { worker_.Split(JobId, request); });
+    };
+    splitDialog_->StopRequested = [this] { StopJob(); };
+    splitDialog_->Show();
+    splitDialog_->Preview();
+}
+
+void TapeMainWindow::MergePasses() {
+    const std::vector<std::size_t> rows = SelectedExamined();
+    if (rows.size() < 2 || splitDialog_ != nullptr || mergeDialog_ != nullptr) {
+        return;
+    }
+    std::vector<std::string> passes;
+    for (std::size_t row : rows) {
+        passes.push_back(list_[row].path);
+    }
+    mergeDialog_ = std::make_unique<MergeDialog>(window_, language_, passes);
+    mergeDialog_->AskOutput = [this](const std::wstring& suggested) {
+        return AskMergeName(suggested);
+    };
+    mergeDialog_->Run = [this](const MergeRequest& request) {
+        RunJob([this, request] { worker_.Merge(JobId, request); });
+    };
+    mergeDialog_->StopRequested = [this] { StopJob(); };
+    mergeDialog_->Merged = [this](const std::string& output) { AddPaths({output}); };
+    mergeDialog_->Show();
+    mergeDialog_->Plan();
+}
+
+void TapeMainWindow::RunJob(std::function<void()> job) {
+    if (Busy()) {
+        pendingJob_ = std::move(job); // the file examined now finishes first
+        return;
+    }
+    busyId_ = JobId;
+    job();
+}
+
+// A job not begun yet is dropped and ends stopped; one running stops at its next frame.
+void TapeMainWindow::StopJob() {
+    if (pendingJob_) {
+        pendingJob_ = nullptr;
+        tapewindow::JobResult stopped;
+        stopped.failure = tapewindow::JobFailure::Stopped;
+        if (splitDialog_ != nullptr) {
+            splitDialog_->ShowResult({stopped, {}});
+        }
+        if (mergeDialog_ != nullptr) {
+            tapewindow::MergeJobResult merge;
+            merge.job = stopped;
+            mergeDialog_->ShowResult(merge);
+        }
+    } else if (busyId_ == JobId) {
+        worker_.Cancel();
+    }
+}
+
+void TapeMainWindow::OnSplit(std::unique_ptr<tapewindow::SplitJobResult> result) {
+    worker_.Finished();
+    busyId_ = 0;
+    if (splitDialog_ != nullptr && !closing_) {
+        splitDialog_->ShowResult(*result);
+    }
+    StartNext();
+}
+
+void TapeMainWindow::OnMerged(std::unique_ptr<tapewindow::MergeJobResult> result) {
+    worker_.Finished();
+    busyId_ = 0;
+    if (mergeDialog_ != nullptr && !closing_) {
+        mergeDialog_->ShowResult(*result);
+    }
+    StartNext();
 }
 
 void TapeMainWindow::OnDrop(HDROP drop) {
@@ -535,6 +639,8 @@ void TapeMainWindow::OnCommand(int id) {
         SaveReport();
     } else if (id == tapewindow::TapeControlId(Named("split"))) {
         SplitIntoTakes();
+    } else if (id == tapewindow::TapeControlId(Named("merge"))) {
+        MergePasses();
     }
 }
 
@@ -605,6 +711,15 @@ LRESULT TapeMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         OnDrop(reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_TAPE_PROGRESS: {
+        if (static_cast<int>(wParam) == JobId) {
+            if (splitDialog_ != nullptr) {
+                splitDialog_->SetProgress(static_cast<int>(lParam));
+            }
+            if (mergeDialog_ != nullptr) {
+                mergeDialog_->SetProgress(static_cast<int>(lParam));
+            }
+            return 0;
+        }
         const std::int64_t index = list_.IndexOf(static_cast<int>(wParam));
         if (index >= 0) {
             list_[static_cast<std::size_t>(index)].percent = static_cast<int>(lParam);
@@ -622,6 +737,22 @@ LRESULT TapeMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         OnWorkDone(tapewindow::FailureText(*result, language_));
         return 0;
     }
+    case WM_TAPE_SPLIT:
+        OnSplit(std::unique_ptr<tapewindow::SplitJobResult>(
+            reinterpret_cast<tapewindow::SplitJobResult*>(lParam)));
+        return 0;
+    case WM_TAPE_MERGED:
+        OnMerged(std::unique_ptr<tapewindow::MergeJobResult>(
+            reinterpret_cast<tapewindow::MergeJobResult*>(lParam)));
+        return 0;
+    case WM_TAPE_DIALOG_CLOSED:
+        if (splitDialog_ != nullptr && splitDialog_->Handle() == nullptr) {
+            splitDialog_.reset();
+        }
+        if (mergeDialog_ != nullptr && mergeDialog_->Handle() == nullptr) {
+            mergeDialog_.reset();
+        }
+        return 0;
     case WM_CLOSE:
         if (Close()) {
             ::DestroyWindow(window_);
@@ -631,7 +762,7 @@ LRESULT TapeMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         worker_.Stop();
         // What the stopped work posted last, never to be handled now.
         MSG pending;
-        while (::PeekMessageW(&pending, window_, WM_TAPE_PROGRESS, WM_TAPE_WORKDONE, PM_REMOVE)) {
+        while (::PeekMessageW(&pending, window_, WM_TAPE_PROGRESS, WM_TAPE_MERGED, PM_REMOVE)) {
             TapeWorker::Discard(pending.message, pending.lParam);
         }
         if (QuitOnClose) {

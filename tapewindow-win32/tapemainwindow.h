@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tapewindow-win32/mergedialog.h"
+#include "tapewindow-win32/splitdialog.h"
 #include "tapewindow-win32/tapeworker.h"
 #include "tapewindow/filelist.h"
 #include "tapewindow/tapeform.h"
@@ -32,11 +34,16 @@ public:
     bool Busy() const { return busyId_ != 0; }
     const tapewindow::FileList& Files() const { return list_; }
     const TimelineControl& Timeline() const;
+    // The job dialog open now, or none.
+    SplitDialog* OpenSplitDialog() const { return splitDialog_.get(); }
+    MergeDialog* OpenMergeDialog() const { return mergeDialog_.get(); }
 
     // The questions the window asks; a test presets their answers.
-    std::function<bool()> AskClose;                      // stop the work and close?
-    std::function<std::wstring()> AskReportName;         // empty: cancelled
-    std::function<std::wstring()> AskSplitFolder;        // empty: cancelled
+    std::function<bool()> AskClose;               // stop the work and close?
+    std::function<std::wstring()> AskReportName;  // empty: cancelled
+    std::function<std::wstring()> AskSplitFolder; // empty: cancelled
+    // The merged file's name, offered the default; empty: cancelled.
+    std::function<std::wstring(const std::wstring&)> AskMergeName;
     std::function<std::vector<std::wstring>()> AskFiles; // none: cancelled
     std::function<void(const std::string&)> ShowFailure;
     // The program ends with its window; a test makes several in turn.
@@ -62,6 +69,13 @@ private:
     void ChooseFiles();
     void SaveReport();
     void SplitIntoTakes();
+    void MergePasses();
+    // A dialog's job on the worker, now or once the file examined now is done.
+    void RunJob(std::function<void()> job);
+    void StopJob();
+    void OnSplit(std::unique_ptr<tapewindow::SplitJobResult> result);
+    void OnMerged(std::unique_ptr<tapewindow::MergeJobResult> result);
+    std::vector<std::size_t> SelectedExamined() const;
     bool Close();
     int Current() const; // the selected row, or -1
     std::wstring TextOf(tapewindow::Text text) const;
@@ -74,6 +88,9 @@ private:
     tapewindow::FileList list_;
     TapeWorker worker_;
     int busyId_ = 0;
+    std::function<void()> pendingJob_; // a dialog's, waiting for the worker
+    std::unique_ptr<SplitDialog> splitDialog_;
+    std::unique_ptr<MergeDialog> mergeDialog_;
     int shownId_ = 0; // the row whose timeline shows
     bool closing_ = false;
 };

@@ -6,6 +6,7 @@
 
 void TapeWorker::Start(std::function<void()> job) {
     Finished();
+    stop_ = false; // a job cancelled before does not stop this one
     thread_ = std::thread(std::move(job));
 }
 
@@ -59,13 +60,24 @@ void TapeWorker::WriteReport(int id, const tapewindow::ReportJobRequest& request
     });
 }
 
-void TapeWorker::WriteTakes(int id, const SplitRequest& request) {
+void TapeWorker::Split(int id, const SplitRequest& request) {
     Start([this, id, request] {
         SystemFileServices files;
         int shown = -1;
-        auto result = std::make_unique<tapewindow::JobResult>(
-            tapewindow::RunSplitJob(request, files, ContextFor(id, shown)).job);
-        ::PostMessageW(window_, WM_TAPE_WORKDONE, static_cast<WPARAM>(id),
+        auto result = std::make_unique<tapewindow::SplitJobResult>(
+            tapewindow::RunSplitJob(request, files, ContextFor(id, shown)));
+        ::PostMessageW(window_, WM_TAPE_SPLIT, static_cast<WPARAM>(id),
+                       reinterpret_cast<LPARAM>(result.release()));
+    });
+}
+
+void TapeWorker::Merge(int id, const MergeRequest& request) {
+    Start([this, id, request] {
+        SystemFileServices files;
+        int shown = -1;
+        auto result = std::make_unique<tapewindow::MergeJobResult>(
+            tapewindow::RunMergeJob(request, files, ContextFor(id, shown)));
+        ::PostMessageW(window_, WM_TAPE_MERGED, static_cast<WPARAM>(id),
                        reinterpret_cast<LPARAM>(result.release()));
     });
 }
@@ -75,5 +87,9 @@ void TapeWorker::Discard(UINT message, LPARAM lParam) {
         delete reinterpret_cast<tapewindow::FileRow*>(lParam);
     } else if (message == WM_TAPE_WORKDONE) {
         delete reinterpret_cast<tapewindow::JobResult*>(lParam);
+    } else if (message == WM_TAPE_SPLIT) {
+        delete reinterpret_cast<tapewindow::SplitJobResult*>(lParam);
+    } else if (message == WM_TAPE_MERGED) {
+        delete reinterpret_cast<tapewindow::MergeJobResult*>(lParam);
     }
 }

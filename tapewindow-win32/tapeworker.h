@@ -7,7 +7,9 @@
 #include "tape/split/splitfile.h"
 #include "tapewindow/filelist.h"
 #include "tapewindow/jobresult.h"
+#include "tapewindow/mergejob.h"
 #include "tapewindow/reportjob.h"
+#include "tapewindow/splitjob.h"
 
 #include <windows.h>
 
@@ -23,6 +25,8 @@
 inline constexpr UINT WM_TAPE_PROGRESS = WM_APP + 1; // wParam: row id, lParam: percent
 inline constexpr UINT WM_TAPE_EXAMINED = WM_APP + 2; // lParam: a FileRow* the window takes
 inline constexpr UINT WM_TAPE_WORKDONE = WM_APP + 3; // lParam: a JobResult* the window takes
+inline constexpr UINT WM_TAPE_SPLIT = WM_APP + 4;    // lParam: a SplitJobResult* it takes
+inline constexpr UINT WM_TAPE_MERGED = WM_APP + 5;   // lParam: a MergeJobResult* it takes
 
 class TapeWorker {
 public:
@@ -35,12 +39,16 @@ public:
     void Attach(HWND window) { window_ = window; }
     void Examine(int id, const std::string& path);
     void WriteReport(int id, const tapewindow::ReportJobRequest& request);
-    void WriteTakes(int id, const SplitRequest& request);
+    // The split (or, dry, its plan) and the merge (or its plan) with their parts and plans.
+    void Split(int id, const SplitRequest& request);
+    void Merge(int id, const MergeRequest& request);
     // The job ended (its message arrived): its thread is done.
     void Finished();
     // Asks the job to stop at its next frame, and waits for it: it leaves only finished
     // results, its partial outputs removed.
     void Stop();
+    // Asks the job to stop at its next frame without waiting: its end arrives as a message.
+    void Cancel() { stop_ = true; }
     bool Stopping() const { return stop_.load(); }
 
     // Frees what posted messages still carry once the window is gone.

@@ -102,7 +102,9 @@ private:
             pass.input = name;
             r_.summary.passes.push_back(pass);
         }
-        if (files_.NameTaken(options_.output)) {
+        // A plan may name no output: there is none to look for (Windows counts an empty name
+        // as taken).
+        if (!options_.output.empty() && files_.NameTaken(options_.output)) {
             for (const std::string& name : options_.passes) {
                 if (files_.SameFile(name, options_.output)) {
                     return Refuse(options_.output, "refused: the output " + options_.output +

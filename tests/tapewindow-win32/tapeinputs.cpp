@@ -1,6 +1,7 @@
 // Makes the Windows tape window's test inputs in a folder, with ffmpeg's dvvideo encoder: a
-// tape of two takes with a damaged block in each, the same under a Cyrillic name, a longer
-// tape, and in a folder of their own a file that is not DV and a 525/60 one.
+// tape of two takes with a damaged block in each, the same under a Cyrillic name, a second
+// pass of it damaged elsewhere, a longer tape, and in a folder of their own a file that is not DV
+// and a 525/60 one.
 //   usage: tapewindow_win32_inputs FOLDER
 
 #include "tests/support/dvbuilder.h"
@@ -34,11 +35,17 @@ int main(int argc, char* argv[]) {
         tape.insert(tape.end(), bytes.begin(), bytes.end());
     }
     std::filesystem::remove(at("take.dv"));
+    const std::vector<std::uint8_t> clean = tape;
     for (int frame : {7, 45}) {
         tape[frame * testdv::Frame + testdv::BlockOffset(frame % 2, 7) + 3] |= 0x70;
     }
     testdv::WriteFile(at("tape.dv"), tape);
     testdv::WriteFile(at("лента.dv"), tape);
+    std::vector<std::uint8_t> pass = clean;
+    for (int frame : {20, 45}) {
+        pass[frame * testdv::Frame + testdv::BlockOffset(frame % 2, 9) + 3] |= 0x70;
+    }
+    testdv::WriteFile(at("pass.dv"), pass);
     std::vector<std::uint8_t> longer;
     for (int i = 0; i < LongCopies; ++i) {
         longer.insert(longer.end(), tape.begin(), tape.end());

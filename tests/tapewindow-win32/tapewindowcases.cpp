@@ -4,6 +4,7 @@
 //   usage: tapewindow_win32_tests CASE FOLDER REELTUNE_CLI_EXE REELTUNE_TAPE_EXE
 // FOLDER and the programs are Unix names; the inputs are tapewindow_win32_inputs'.
 
+#include "engine/dvlayout.h"
 #include "tapewindow-win32/tapemainwindow.h"
 #include "tapewindow-win32/timelinecontrol.h"
 #include "win32/text.h"
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -199,6 +201,32 @@ void Drop(const TapeMainWindow& window, const std::vector<std::wstring>& names) 
     ::SendMessageW(window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
 }
 
+void Click(HWND button) {
+    ::SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+std::string Text(HWND control) {
+    wchar_t text[1024] = {};
+    ::GetWindowTextW(control, text, 1024);
+    return Narrow(text);
+}
+
+// The split dialog opened by its button, its first preview done.
+SplitDialog& OpenSplit(const TapeMainWindow& window) {
+    Click(window.Control("split"));
+    SplitDialog* dialog = window.OpenSplitDialog();
+    Check(dialog != nullptr && ::IsWindowVisible(dialog->Handle()), "the split dialog open");
+    Check(!::IsWindowEnabled(window.Handle()), "the window waits for its dialog");
+    PumpUntil([&] { return !dialog->Running(); }, "the parts previewed");
+    return *dialog;
+}
+
+std::vector<std::wstring> PartsIn(const std::wstring& folder) {
+    std::vector<std::wstring> parts = FilesIn(folder);
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
 std::unique_ptr<TapeMainWindow> Window(tapewindow::Language language) {
     auto window = std::make_unique<TapeMainWindow>(::GetModuleHandleW(nullptr), language);
     window->QuitOnClose = false;
@@ -340,45 +368,149 @@ void ReportAndSplit(const Setting& s) {
     Check(!page.empty() && page == FileBytes(s.File("cli.html")),
           "the window's page is the command line's");
 
+    // The split dialog: its choices as split's options, the folder by its Browse button, the
+    // preview a dry run's parts, the parts written split's byte for byte.
     ::CreateDirectoryW(s.File("window-takes").c_str(), nullptr);
     ::CreateDirectoryW(s.File("cli-takes").c_str(), nullptr);
+    SplitDialog& dialog = OpenSplit(*window);
+    Check(Rows(dialog.Item(SplitDialog::Parts)) == 2, "the default rules preview two takes");
+    for (std::size_t i = 0; i < tapewindow::CutRules.size(); ++i) {
+        const bool timecode = tapewindow::CutRules[i].reason == ReasonTimecode;
+        ::SendMessageW(dialog.Item(SplitDialog::FirstRule + static_cast<int>(i)), BM_SETCHECK,
+                       timecode ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    ::SetWindowTextW(dialog.Item(SplitDialog::Shortest), L"20");
+    ::SetWindowTextW(dialog.Item(SplitDialog::Names), L"{name}-take{n}-{tc}.dv");
     window->AskSplitFolder = [&] { return s.File("window-takes"); };
-    ::SendMessageW(window->Control("split"), BM_CLICK, 0, 0);
-    PumpUntil([&] { return !window->Busy(); }, "the takes written");
-    Check(Shown.empty(), "the takes written: " + Shown);
+    Click(dialog.Item(SplitDialog::Choose)); // previews again
+    PumpUntil([&] { return !dialog.Running(); }, "the parts previewed with the choices");
+    const std::wstring options =
+        L"--at timecode --min-frames 20 --name \"{name}-take{n}-{tc}.dv\" ";
+    const nlohmann::json planned =
+        CliFile(s, L"split --dry-run --json " + options + L"--output-dir \"" +
+                       s.File("window-takes") + L"\" \"" + s.File("tape.dv") + L"\"");
+    HWND parts = dialog.Item(SplitDialog::Parts);
+    Check(Rows(parts) == static_cast<int>(planned["parts"].size()),
+          "the dry run's parts previewed");
+    for (int row = 0; row < Rows(parts); ++row) {
+        CheckEqual(Cell(parts, row, static_cast<int>(tapewindow::PartColumn::FirstFrame)),
+                   std::to_string(planned["parts"][row]["first_frame"].get<int>()),
+                   "part " + std::to_string(row) + "'s first frame");
+    }
+    Check(FilesIn(s.File("window-takes")).empty(), "the preview wrote nothing");
+    Click(dialog.Item(SplitDialog::WriteButton));
+    PumpUntil([&] { return !dialog.Running(); }, "the takes written");
+    CheckEqual(Text(dialog.Item(SplitDialog::Status)),
+               std::string(tapewindow::TextOf(tapewindow::Text::SplitWritten,
+                                              tapewindow::Language::English)) +
+                   " 2",
+               "the split's status");
     Check(RunCli(s,
-                 L"split -q --output-dir \"" + s.File("cli-takes") + L"\" \"" + s.File("tape.dv") +
-                     L"\"",
+                 L"split -q " + options + L"--output-dir \"" + s.File("cli-takes") + L"\" \"" +
+                     s.File("tape.dv") + L"\"",
                  s.File("cli.out")) == 0,
           "split");
-    const std::vector<std::wstring> parts = FilesIn(s.File("cli-takes"));
-    Check(parts.size() == 2, "two takes");
-    Check(FilesIn(s.File("window-takes")).size() == parts.size(), "the window wrote as many");
-    for (const std::wstring& part : parts) {
+    const std::vector<std::wstring> written = PartsIn(s.File("cli-takes"));
+    Check(written.size() == 2 && written[0].find(L"tape-take001-") == 0, "two takes, named");
+    Check(PartsIn(s.File("window-takes")) == written, "the window wrote the same names");
+    for (const std::wstring& part : written) {
         Check(FileBytes(s.File("window-takes") + L"\\" + part) ==
                   FileBytes(s.File("cli-takes") + L"\\" + part),
               "take " + Narrow(part) + " byte for byte");
     }
+    Click(dialog.Item(SplitDialog::CloseButton));
+    PumpUntil([&] { return window->OpenSplitDialog() == nullptr; }, "the dialog closed");
+    Check(::IsWindowEnabled(window->Handle()), "the window back");
 }
 
-// Closing in the middle of a split asks; "go on" goes on, "stop" stops it the way the
-// command line stops: the finished takes stay, no .part file is left.
+// Merge: the plan first, then the name asked and the merge written as merge writes it; the
+// merged file joins the list and is examined.
+void Merge(const Setting& s) {
+    auto window = Window(tapewindow::Language::English);
+    window->AddPaths({Narrow(s.File("tape.dv")), Narrow(s.File("pass.dv"))});
+    PumpUntil([&] { return AllExamined(*window); }, "the passes examined");
+    Select(*window, 0);
+    Check(!::IsWindowEnabled(window->Control("merge")), "merge waits for two passes");
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    ::SendMessageW(window->Control("files"), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
+    Check(::IsWindowEnabled(window->Control("merge")), "merge for two examined passes");
+    Click(window->Control("merge"));
+    MergeDialog* dialog = window->OpenMergeDialog();
+    Check(dialog != nullptr, "the merge dialog open");
+    PumpUntil([&] { return !dialog->Running(); }, "the plan");
+    Check(dialog->Planned(), "planned: " + Text(dialog->Item(MergeDialog::Status)));
+    HWND facts = dialog->Item(MergeDialog::Facts);
+    std::string planned;
+    for (int row = 0; row < Rows(facts); ++row) {
+        if (Cell(facts, row, 0) == tapewindow::TextOf(tapewindow::Text::MergeOutputFrames,
+                                                      tapewindow::Language::English)) {
+            planned = Cell(facts, row, 1);
+        }
+    }
+    Check(Rows(dialog->Item(MergeDialog::Sources)) > 0, "the plan's stretches listed");
+    Check(::GetFileAttributesW(s.File("tape_merged.dv").c_str()) == INVALID_FILE_ATTRIBUTES,
+          "the plan wrote nothing");
+
+    std::wstring offered;
+    window->AskMergeName = [&](const std::wstring& suggested) {
+        offered = suggested;
+        return s.File("window-merged.dv");
+    };
+    Click(dialog->Item(MergeDialog::WriteButton));
+    CheckEqual(Narrow(offered), Narrow(s.File("tape_merged.dv")), "the name offered");
+    PumpUntil([&] { return !dialog->Running(); }, "the merge written");
+    Check(RunCli(s,
+                 L"merge -q -o \"" + s.File("cli-merged.dv") + L"\" \"" + s.File("tape.dv") +
+                     L"\" \"" + s.File("pass.dv") + L"\"",
+                 s.File("cli.out")) == 0,
+          "merge");
+    const std::string merged = FileBytes(s.File("cli-merged.dv"));
+    Check(!merged.empty() && FileBytes(s.File("window-merged.dv")) == merged,
+          "the merged file byte for byte: " + Text(dialog->Item(MergeDialog::Status)));
+    CheckEqual(planned, std::to_string(merged.size() / dv::FrameSize), "the plan's output frames");
+    Click(dialog->Item(MergeDialog::CloseButton));
+    PumpUntil([&] { return AllExamined(*window) && window->Files().Size() == 3; },
+              "the merged file listed and examined");
+    CheckEqual(Cell(*window, 2, Column::Name), "window-merged.dv", "the merged file's row");
+    CheckEqual(Cell(*window, 2, Column::Damaged).substr(0, 2), "0 ", "the merged file's damage");
+}
+
+// Stopping a split in its dialog, and closing the window in the middle of one, which asks;
+// "go on" goes on, "stop" stops it the way the command line stops: the finished takes stay,
+// no .part file is left.
 void CloseMidRun(const Setting& s) {
     auto window = Window(tapewindow::Language::Russian);
     window->AddPaths({Narrow(s.File("long.dv"))});
     PumpUntil([&] { return AllExamined(*window); }, "the file examined");
     Select(*window, 0);
     const std::size_t takes = window->Files()[0].takes.size();
+    SplitDialog& dialog = OpenSplit(*window);
+    // Stop in the dialog: the finished takes stay, the one being written goes.
+    const std::wstring stopped = s.File("stopped");
+    ::CreateDirectoryW(stopped.c_str(), nullptr);
+    ::SetWindowTextW(dialog.Item(SplitDialog::Folder), stopped.c_str());
+    Click(dialog.Item(SplitDialog::WriteButton));
+    PumpUntil([&] { return HasPart(stopped); }, "a take being written", 30);
+    Click(dialog.Item(SplitDialog::StopButton));
+    PumpUntil([&] { return !dialog.Running(); }, "the split stopped");
+    CheckEqual(Text(dialog.Item(SplitDialog::Status)),
+               tapewindow::FailureText({tapewindow::JobFailure::Stopped, {}, {}, {}},
+                                       tapewindow::Language::Russian),
+               "the stop told");
+    Check(!HasPart(stopped) && FilesIn(stopped).size() < takes, "stopped: no .part left");
+
     const std::wstring folder = s.File("takes");
     ::CreateDirectoryW(folder.c_str(), nullptr);
-    window->AskSplitFolder = [&] { return folder; };
+    ::SetWindowTextW(dialog.Item(SplitDialog::Folder), folder.c_str());
     int asked = 0;
     bool answer = false;
     window->AskClose = [&] {
         ++asked;
         return answer;
     };
-    ::SendMessageW(window->Control("split"), BM_CLICK, 0, 0);
+    Click(dialog.Item(SplitDialog::WriteButton));
     PumpUntil([&] { return HasPart(folder); }, "a take being written", 30);
     HWND handle = window->Handle();
     ::SendMessageW(handle, WM_CLOSE, 0, 0);
@@ -445,10 +577,8 @@ void Layout(const Setting&) {
 }
 
 const std::map<std::string, void (*)(const Setting&)> Cases = {
-    {"layout", Layout},
-    {"examine", Examine},
-    {"report_split", ReportAndSplit},
-    {"close_mid_run", CloseMidRun},
+    {"layout", Layout}, {"examine", Examine},           {"report_split", ReportAndSplit},
+    {"merge", Merge},   {"close_mid_run", CloseMidRun},
 };
 
 } // namespace

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "tapewindow/texts.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Posted to the owner once a job's dialog has closed: the owner may let it go then.
+inline constexpr UINT WM_TAPE_DIALOG_CLOSED = WM_APP + 6;
+
+// A window of the tape window's own for one job (a split, a merge): modal to its owner, which
+// stays disabled while it is open, in the system's controls at the owner's density. The job's
+// dialogs say what their controls are and where they go; this makes them and their font.
+class JobDialog {
+public:
+    JobDialog(HWND owner, tapewindow::Language language, const std::wstring& title, int width,
+              int height);
+    virtual ~JobDialog();
+    JobDialog(const JobDialog&) = delete;
+    JobDialog& operator=(const JobDialog&) = delete;
+
+    HWND Handle() const { return window_; }
+    HWND Item(int id) const { return ::GetDlgItem(window_, id); }
+    void Show();
+
+protected:
+    virtual void OnCommand(int id, int code) = 0;
+    // Asked to close (Escape, the close box): true closes it now.
+    virtual bool OnClose() = 0;
+    // Places the controls in the client area; `dpi` scales the design's lengths.
+    virtual void LayOut(int width, int height) = 0;
+    std::wstring TextOf(tapewindow::Text text) const;
+    int Px(int designLength) const;
+    void Close();
+
+    HWND Button(int id, tapewindow::Text caption, DWORD style = BS_PUSHBUTTON);
+    HWND Edit(int id, const std::wstring& text, DWORD style = ES_AUTOHSCROLL);
+    HWND Label(int id, const std::wstring& text);
+    HWND List(int id, const std::vector<std::wstring>& headings);
+    HWND Progress(int id);
+    // Rows of cells into a report list, then every column as wide as its contents.
+    static void FillList(HWND list, const std::vector<std::vector<std::string>>& rows);
+    static std::wstring WindowText(HWND control);
+    void Move(HWND control, int left, int top, int width, int height) const;
+
+    tapewindow::Language language_;
+    int dpi_ = 96;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND Make(const wchar_t* type, const std::wstring& text, DWORD style, DWORD extended, int id);
+
+    HWND owner_;
+    HWND window_ = nullptr;
+    bool shown_ = false; // laid out only once its controls are made
+    HFONT font_ = nullptr;
+};
