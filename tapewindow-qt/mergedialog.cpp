@@ -59,6 +59,7 @@ MergeDialog::MergeDialog(tapewindow::Language language, std::vector<std::string>
     }
     recapture_->setHorizontalHeaderLabels(headings);
     progress_->setRange(0, 100);
+    status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

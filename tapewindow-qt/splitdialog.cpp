@@ -70,6 +70,7 @@ SplitDialog::SplitDialog(tapewindow::Language language, std::string input,
     parts_->horizontalHeader()->setStretchLastSection(true);
     parts_->setWordWrap(false);
     progress_->setRange(0, 100);
+    status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -436,6 +436,34 @@ private slots:
         QVERIFY(merged[0][0].toString().startsWith(QStringLiteral("Stopped")));
         QVERIFY(FolderFiles(dir.file("stopped")).empty());
         QCOMPARE(window.files().Size(), std::size_t{2});
+        ClickWhenEnabled(merge, "Close");
+        QTRY_VERIFY(window.findChild<MergeDialog*>() == nullptr);
+
+        // Captures of two tapes: the plan is refused for the command line's reason.
+        window.addPaths({Path("tape.dv")});
+        QVERIFY(AllExamined(window));
+        table->clearSelection();
+        table->selectRow(0);
+        table->selectionModel()->select(table->model()->index(2, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::mouseClick(ButtonOf(&window, "Merge as passes of one tape…"), Qt::LeftButton);
+        merge = window.findChild<MergeDialog*>();
+        QVERIFY(merge != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(ButtonOf(merge, "Close")->isEnabled(), 60000);
+        QProcess cli;
+        cli.start(QStringLiteral(REELTUNE_CLI),
+                  {QStringLiteral("merge"), QStringLiteral("-o"), Path("stopped/cli.dv"),
+                   Path("long.dv"), Path("tape.dv")});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 1);
+        const QString why = QString::fromUtf8(cli.readAllStandardError())
+                                .section(QStringLiteral("reeltune-cli merge: "), 1)
+                                .trimmed();
+        QVERIFY(why.startsWith(QStringLiteral("refused: ")));
+        const QString shown = merge->findChild<QLabel*>(QStringLiteral("status"))->text();
+        QCOMPARE(shown, QStringLiteral("Refused\n") + why);
+        QVERIFY(!ButtonOf(merge, "Merge…")->isEnabled());
+        QVERIFY(FolderFiles(dir.file("stopped")).empty());
     }
 
     void closingDuringWorkAsksThenStops() {
