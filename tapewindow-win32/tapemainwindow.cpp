@@ -256,6 +256,7 @@ const TimelineControl& TapeMainWindow::Timeline() const {
 
 void TapeMainWindow::CreateControls() {
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window_, GWLP_HINSTANCE));
+    // Each control clipped by the others: the timeline's tip lies over them.
     for (const TapeControl& c : tapewindow::TapeFormControls()) {
         const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(tapewindow::TapeControlId(c)));
         const std::wstring caption = c.caption == Text::Count ? std::wstring() : TextOf(c.caption);
@@ -263,15 +264,16 @@ void TapeMainWindow::CreateControls() {
         switch (c.kind) {
         case TapeControlKind::Button:
             hwnd = ::CreateWindowExW(0, L"BUTTON", caption.c_str(),
-                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 1, 1,
-                                     window_, id, instance, nullptr);
+                                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP |
+                                         BS_PUSHBUTTON,
+                                     0, 0, 1, 1, window_, id, instance, nullptr);
             break;
         case TapeControlKind::FileList:
         case TapeControlKind::TakeList: {
             const DWORD single = c.kind == TapeControlKind::TakeList ? LVS_SINGLESEL : 0;
             hwnd = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT |
-                                         LVS_SHOWSELALWAYS | single,
+                                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP |
+                                         LVS_REPORT | LVS_SHOWSELALWAYS | single,
                                      0, 0, 1, 1, window_, id, instance, nullptr);
             ::SendMessageW(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                            LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
@@ -290,13 +292,14 @@ void TapeMainWindow::CreateControls() {
         }
         case TapeControlKind::Timeline:
             hwnd = ::CreateWindowExW(WS_EX_CLIENTEDGE, TimelineControl::ClassName, L"",
-                                     WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, window_, id, instance,
-                                     nullptr);
+                                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 1, 1, window_,
+                                     id, instance, nullptr);
             TimelineControl::Of(hwnd)->SetLanguage(language_);
             break;
         case TapeControlKind::Heading:
-            hwnd = ::CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT,
-                                     0, 0, 1, 1, window_, id, instance, nullptr);
+            hwnd = ::CreateWindowExW(0, L"STATIC", caption.c_str(),
+                                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_LEFT, 0, 0, 1, 1,
+                                     window_, id, instance, nullptr);
             break;
         }
         ::EnableWindow(hwnd, c.enabled ? TRUE : FALSE); // the actions wait for an examined file
@@ -469,7 +472,7 @@ void TapeMainWindow::ShowSelected() {
         return;
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
-    timeline.SetTimeline(&row.timeline, row.id == shownId_);
+    timeline.SetTimeline(&row.timeline, row.id == shownId_, row.path, &row.offsets);
     shownId_ = row.id;
     for (std::size_t i = 0; i < row.takes.size(); ++i) {
         const tapewindow::TakeRow& t = row.takes[i];

@@ -7,6 +7,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -18,7 +19,12 @@ constexpr int OverviewHeight = 18;
 constexpr int MarksHeight = 12;
 constexpr int OverviewGap = 4;
 constexpr double WheelStep = 1.25; // zoom of one notch of the wheel
-constexpr UINT_PTR TipId = 1;
+constexpr const wchar_t* TipClass = L"ReeltuneTimelineTip";
+constexpr UINT_PTR TipTimer = 1;
+constexpr UINT TipDelay = 400; // ms of pointing before the tip shows
+constexpr int TipOffsetX = 12; // from the pointer, at 96 dpi
+constexpr int TipOffsetY = 20;
+constexpr int TipPadding = 4;
 
 COLORREF ColourOf(Severity severity) {
     const tapewindow::Rgb c = tapewindow::SeverityColours[static_cast<int>(severity)];
@@ -71,6 +77,13 @@ void TimelineControl::Register(HINSTANCE instance) {
     type.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
     type.lpszClassName = ClassName;
     ::RegisterClassExW(&type);
+    WNDCLASSEXW tip{};
+    tip.cbSize = sizeof(tip);
+    tip.lpfnWndProc = TipProcedure;
+    tip.hInstance = instance;
+    tip.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_INFOBK + 1);
+    tip.lpszClassName = TipClass;
+    ::RegisterClassExW(&tip);
 }
 
 TimelineControl* TimelineControl::Of(HWND window) {
@@ -78,20 +91,19 @@ TimelineControl* TimelineControl::Of(HWND window) {
 }
 
 TimelineControl::TimelineControl(HWND window) : window_(window) {
-    tip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window,
-                             nullptr, nullptr, nullptr);
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_SUBCLASS;
-    tool.hwnd = window;
-    tool.uId = TipId;
-    tool.lpszText = LPSTR_TEXTCALLBACKW;
-    ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    ::SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 600); // lines of their own
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window, GWLP_HINSTANCE));
+    // A child of the window above the other controls rather than a popup of its own: wine
+    // shows a popup drawn by the program (the system's tooltip too) as a black box.
+    tip_ = ::CreateWindowExW(0, TipClass, L"", WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS, 0, 0, 1, 1,
+                             ::GetParent(window), nullptr, instance, nullptr);
+    ::SetWindowLongPtrW(tip_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-TimelineControl::~TimelineControl() = default;
+TimelineControl::~TimelineControl() {
+    if (tipFont_ != nullptr) {
+        ::DeleteObject(tipFont_);
+    }
+}
 
 int TimelineControl::Dpi() const {
     return WindowDpi(window_);
@@ -101,7 +113,12 @@ int TimelineControl::OverviewTop() const {
     return height_ - Scaled(OverviewHeight, Dpi());
 }
 
-void TimelineControl::SetTimeline(const FrameTimeline* timeline, bool sameFile) {
+void TimelineControl::SetTimeline(const FrameTimeline* timeline, bool sameFile,
+                                  const std::string& path,
+                                  const tapewindow::FrameOffsets* offsets) {
+    HideTip();
+    path_ = path;
+    offsets_ = offsets;
     const bool keep = sameFile && timeline != nullptr && timeline_ != nullptr &&
                       timeline->Frames() == timeline_->Frames();
     timeline_ = timeline;
@@ -116,6 +133,14 @@ void TimelineControl::SetTimeline(const FrameTimeline* timeline, bool sameFile) 
     ::InvalidateRect(window_, nullptr, FALSE);
 }
 
+const tapewindow::FramePeek* TimelineControl::PeekAt(std::int64_t frame) const {
+    if (offsets_ == nullptr) {
+        return nullptr;
+    }
+    SystemFileServices files;
+    return peeker_.Peek(files, path_, *offsets_, frame);
+}
+
 std::wstring TimelineControl::TipAt(int x) const {
     const std::int64_t frame = view_.FrameAt(x);
     if (timeline_ == nullptr || frame < 0) {
@@ -123,13 +148,145 @@ std::wstring TimelineControl::TipAt(int x) const {
     }
     const FrameMark& mark = timeline_->At(frame);
     using tapewindow::Text;
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %lld\n%s %d + %d / %d\n%s %d + %d / %d",
-                  tapewindow::TextOf(Text::TipFrame, language_), static_cast<long long>(frame),
-                  tapewindow::TextOf(Text::TipVideo, language_), mark.videoEven, mark.videoOdd,
-                  2 * VideoBlocksPerHead, tapewindow::TextOf(Text::TipAudio, language_),
+    const auto text = [this](Text t) { return tapewindow::TextOf(t, language_); };
+    std::string tip = std::string(text(Text::TipFrame)) + " " + std::to_string(frame) + "\n";
+    if (const tapewindow::FramePeek* peek = PeekAt(frame)) {
+        tip += std::string(text(Text::TipTimecode)) + " " + peek->timecode + "\n" +
+               text(Text::TipRecorded) + " " + peek->recorded + "\n";
+    }
+    char counts[256];
+    std::snprintf(counts, sizeof counts, "%s %d + %d / %d\n%s %d + %d / %d", text(Text::TipVideo),
+                  mark.videoEven, mark.videoOdd, 2 * VideoBlocksPerHead, text(Text::TipAudio),
                   mark.audioEven, mark.audioOdd, 2 * AudioBlocksPerHead);
-    return Widen(line);
+    return Widen(tip + counts);
+}
+
+SIZE TimelineControl::TipSize(HDC dc) const {
+    const int dpi = Dpi();
+    RECT text{0, 0, 0, 0};
+    ::DrawTextW(dc, tipText_.c_str(), static_cast<int>(tipText_.size()), &text,
+                DT_CALCRECT | DT_NOPREFIX);
+    const int pad = Scaled(TipPadding, dpi);
+    int width = text.right;
+    int height = text.bottom;
+    if (tipPeek_ != nullptr) {
+        width = std::max(width, Scaled(dv::ThumbnailWidth, dpi));
+        height += Scaled(dv::ThumbnailHeight, dpi) + pad;
+    }
+    return {width + 2 * pad + 2, height + 2 * pad + 2}; // and the border
+}
+
+// The picture above the lines, at the thumbnail's size to the eye.
+void TimelineControl::PaintTip(HDC dc) const {
+    const int dpi = Dpi();
+    const int pad = Scaled(TipPadding, dpi);
+    int top = pad;
+    if (tipPeek_ != nullptr) {
+        static std::array<std::uint8_t, dv::ThumbnailWidth * dv::ThumbnailHeight * 4> bgrx;
+        const auto& rgb = tipPeek_->thumbnail.rgb;
+        for (int i = 0; i < dv::ThumbnailWidth * dv::ThumbnailHeight; ++i) {
+            bgrx[i * 4] = rgb[i * 3 + 2];
+            bgrx[i * 4 + 1] = rgb[i * 3 + 1];
+            bgrx[i * 4 + 2] = rgb[i * 3];
+            bgrx[i * 4 + 3] = 0;
+        }
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = dv::ThumbnailWidth;
+        info.bmiHeader.biHeight = -dv::ThumbnailHeight; // rows top to bottom
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        ::SetStretchBltMode(dc, HALFTONE);
+        ::StretchDIBits(dc, pad, top, Scaled(dv::ThumbnailWidth, dpi),
+                        Scaled(dv::ThumbnailHeight, dpi), 0, 0, dv::ThumbnailWidth,
+                        dv::ThumbnailHeight, bgrx.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        top += Scaled(dv::ThumbnailHeight, dpi) + pad;
+    }
+    RECT text{pad, top, 10000, 10000};
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
+    ::DrawTextW(dc, tipText_.c_str(), static_cast<int>(tipText_.size()), &text, DT_NOPREFIX);
+}
+
+void TimelineControl::ShowTip() {
+    POINT at;
+    ::GetCursorPos(&at);
+    POINT inside = at;
+    ::ScreenToClient(window_, &inside);
+    const std::int64_t frame = view_.FrameAt(inside.x);
+    tipText_ = TipAt(inside.x);
+    if (tipText_.empty() || inside.y < 0 || inside.y >= height_) {
+        HideTip();
+        return;
+    }
+    tipFrame_ = frame;
+    tipPeek_ = PeekAt(frame);
+    const int dpi = Dpi();
+    if (tipFont_ == nullptr) {
+        LOGFONTW face{};
+        if (MessageFont(face, dpi)) {
+            tipFont_ = ::CreateFontIndirectW(&face);
+        }
+    }
+    HDC dc = ::GetDC(tip_);
+    HGDIOBJ old =
+        ::SelectObject(dc, tipFont_ != nullptr ? tipFont_ : ::GetStockObject(DEFAULT_GUI_FONT));
+    const SIZE size = TipSize(dc);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(tip_, dc);
+    // Beside the pointer, kept inside the window.
+    HWND parent = ::GetParent(tip_);
+    RECT room;
+    ::GetClientRect(parent, &room);
+    POINT place = at;
+    ::ScreenToClient(parent, &place);
+    const int offsetX = Scaled(TipOffsetX, dpi);
+    int left = place.x + offsetX;
+    int top = place.y + Scaled(TipOffsetY, dpi);
+    if (left + size.cx > room.right) {
+        left = std::max<int>(0, place.x - offsetX - size.cx);
+    }
+    if (top + size.cy > room.bottom) {
+        top = std::max<int>(0, place.y - offsetX - size.cy);
+    }
+    ::SetWindowPos(tip_, HWND_TOP, left, top, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::InvalidateRect(tip_, nullptr, TRUE);
+    ::UpdateWindow(tip_);
+}
+
+void TimelineControl::HideTip() {
+    ::KillTimer(window_, TipTimer);
+    if (tip_ != nullptr && ::IsWindowVisible(tip_)) {
+        ::ShowWindow(tip_, SW_HIDE);
+    }
+    tipFrame_ = -1;
+}
+
+LRESULT CALLBACK TimelineControl::TipProcedure(HWND tip, UINT message, WPARAM wParam,
+                                               LPARAM lParam) {
+    auto* control = reinterpret_cast<TimelineControl*>(::GetWindowLongPtrW(tip, GWLP_USERDATA));
+    if (message == WM_NCHITTEST) {
+        return HTTRANSPARENT; // the pointer stays the timeline's
+    }
+    if (message == WM_ERASEBKGND) {
+        RECT all;
+        ::GetClientRect(tip, &all);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &all, ::GetSysColorBrush(COLOR_INFOBK));
+        return 1;
+    }
+    if (message == WM_PAINT && control != nullptr) {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(tip, &ps);
+        HGDIOBJ old =
+            ::SelectObject(dc, control->tipFont_ != nullptr ? control->tipFont_
+                                                            : ::GetStockObject(DEFAULT_GUI_FONT));
+        control->PaintTip(dc);
+        ::SelectObject(dc, old);
+        ::EndPaint(tip, &ps);
+        return 0;
+    }
+    return ::DefWindowProcW(tip, message, wParam, lParam);
 }
 
 void TimelineControl::Paint(HDC dc, int width, int height) const {
@@ -178,12 +335,6 @@ LRESULT TimelineControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         height_ = std::max(1, static_cast<int>(HIWORD(lParam)));
         view_.Resize(width_);
         overview_.Reset(timeline_ != nullptr ? timeline_->Frames() : 0, width_);
-        TOOLINFOW tool{};
-        tool.cbSize = sizeof(tool);
-        tool.hwnd = window_;
-        tool.uId = TipId;
-        ::GetClientRect(window_, &tool.rect);
-        ::SendMessageW(tip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
         ::InvalidateRect(window_, nullptr, FALSE);
         return 0;
     }
@@ -205,6 +356,7 @@ LRESULT TimelineControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_MOUSEWHEEL: {
+        HideTip();
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; // on the screen
         ::ScreenToClient(window_, &at);
         const double notches = GET_WHEEL_DELTA_WPARAM(wParam) / static_cast<double>(WHEEL_DELTA);
@@ -213,6 +365,7 @@ LRESULT TimelineControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_LBUTTONDOWN: {
+        HideTip();
         const int x = GET_X_LPARAM(lParam);
         ::SetFocus(window_); // the wheel comes to the control pointed at
         if (GET_Y_LPARAM(lParam) >= OverviewTop() && timeline_ != nullptr) {
@@ -235,24 +388,38 @@ LRESULT TimelineControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             dragX_ = x;
             ::InvalidateRect(window_, nullptr, FALSE);
         }
+        if (!tracking_) {
+            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window_, 0};
+            tracking_ = ::TrackMouseEvent(&track) != FALSE;
+        }
         tipX_ = x;
         const std::int64_t frame = view_.FrameAt(x);
-        if (frame != tipFrame_) { // another frame: the tooltip follows
-            tipFrame_ = frame;
-            ::SendMessageW(tip_, TTM_UPDATE, 0, 0);
+        if (frame != tipFrame_) { // another frame: the tip follows, or shows after a while
+            if (::IsWindowVisible(tip_)) {
+                ShowTip();
+            } else {
+                ::SetTimer(window_, TipTimer, TipDelay, nullptr);
+            }
         }
         return 0;
     }
-    case WM_NOTIFY: {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header->hwndFrom == tip_ && header->code == TTN_GETDISPINFOW) {
-            auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-            tipText_ = TipAt(tipX_);
-            info->lpszText = tipText_.data(); // empty: no tip
-            return 0;
+    case WM_TIMER:
+        if (wParam == TipTimer) {
+            ::KillTimer(window_, TipTimer);
+            if (dragX_ < 0) {
+                ShowTip();
+            }
         }
-        break;
-    }
+        return 0;
+    case WM_MOUSELEAVE:
+        tracking_ = false;
+        HideTip();
+        return 0;
+    case WM_DESTROY:
+        HideTip();
+        ::DestroyWindow(tip_);
+        tip_ = nullptr;
+        return 0;
     default:
         break;
     }

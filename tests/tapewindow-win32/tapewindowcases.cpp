@@ -293,8 +293,25 @@ void Examine(const Setting& s) {
         ++at7;
     }
     const std::string tip = Narrow(timeline.TipAt(at7));
-    Check(tip.rfind("Frame 7\nVideo: damaged blocks 0 + 1 / ", 0) == 0,
-          "the tooltip of frame 7: " + tip);
+    Check(tip.rfind("Frame 7\nTimecode 10:00:00:07\nRecorded ", 0) == 0 &&
+              tip.find("\nVideo: damaged blocks 0 + 1 / ") != std::string::npos,
+          "the tip of frame 7: " + tip);
+    // Pointing there: the tip shows beside the pointer after a moment, with room for the
+    // picture, and goes when the pointer leaves.
+    HWND strip = window->Control("timeline");
+    POINT pointer{at7, 10};
+    ::ClientToScreen(strip, &pointer);
+    ::SetCursorPos(pointer.x, pointer.y);
+    ::SendMessageW(strip, WM_MOUSEMOVE, 0, MAKELPARAM(at7, 10));
+    PumpUntil([&] { return ::IsWindowVisible(timeline.Tip()) != FALSE; }, "the tip shown", 10);
+    RECT shown;
+    ::GetWindowRect(timeline.Tip(), &shown);
+    const int dpi = static_cast<int>(::GetDpiForWindow(window->Handle()));
+    Check(shown.left > pointer.x && shown.top > pointer.y &&
+              shown.bottom - shown.top > ::MulDiv(72, dpi, 96),
+          "the tip beside the pointer, with its picture");
+    ::SendMessageW(strip, WM_MOUSELEAVE, 0, 0);
+    Check(!::IsWindowVisible(timeline.Tip()), "the tip gone with the pointer");
     RECT place;
     ::GetWindowRect(window->Control("timeline"), &place);
     const double before = timeline.View().FramesPerPixel();
