@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/console.h"
-#include "cli/fixrun.h"
+#include "cli/fix/run.h"
 #include "tape/report/fixreport.h"
 
 // The options and one file's result as the fix report's model holds them.

@@ -1,4 +1,4 @@
-#include "cli/fixfile.h"
+#include "cli/fix/file.h"
 
 #include "cli/utf8path.h"
 #include "run/processing.h"

@@ -1,4 +1,4 @@
-#include "cli/fixoptions.h"
+#include "cli/fix/options.h"
 
 #include "run/filenames.h"
 #include "run/outputname.h"

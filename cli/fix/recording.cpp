@@ -1,4 +1,4 @@
-#include "cli/fixrecording.h"
+#include "cli/fix/recording.h"
 
 #include "engine/recordingdate.h"
 #include "engine/recordingtext.h"

@@ -1,4 +1,4 @@
-#include "cli/fixplan.h"
+#include "cli/fix/plan.h"
 
 #include "cli/utf8path.h"
 #include "engine/dvlayout.h"

@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 #include "cli/optioncheck.h"
-#include "cli/splitrun.h"
+#include "cli/split/run.h"
 
 #include <CLI/CLI.hpp>
 

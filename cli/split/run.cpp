@@ -1,4 +1,4 @@
-#include "cli/splitrun.h"
+#include "cli/split/run.h"
 
 #include "cli/commands.h"
 #include "cli/console.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/console.h"
-#include "cli/fixplan.h"
-#include "cli/fixrun.h"
+#include "cli/fix/plan.h"
+#include "cli/fix/run.h"
 #include "run/fileservices.h"
 
 // One planned input through the run, as a click on the window's Start. A copy or restore is

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/console.h"
-#include "cli/fixoptions.h"
+#include "cli/fix/options.h"
 #include "run/runwindow.h"
 
 #include <cstdint>

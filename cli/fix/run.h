@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cli/fixcontainer.h"
-#include "cli/fixoptions.h"
-#include "cli/fixrecording.h"
-#include "cli/fixwindow.h"
+#include "cli/fix/container.h"
+#include "cli/fix/options.h"
+#include "cli/fix/recording.h"
+#include "cli/fix/window.h"
 #include "tape/report/fixreport.h"
 
 #include <cstdint>

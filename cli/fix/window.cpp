@@ -1,4 +1,4 @@
-#include "cli/fixwindow.h"
+#include "cli/fix/window.h"
 
 #include "run/stopsignals.h"
 

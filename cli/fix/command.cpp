@@ -1,6 +1,6 @@
 #include "cli/commands.h"
-#include "cli/fixoptions.h"
-#include "cli/fixrun.h"
+#include "cli/fix/options.h"
+#include "cli/fix/run.h"
 #include "cli/optioncheck.h"
 #include "engine/recordingtext.h"
 

@@ -1,4 +1,4 @@
-#include "cli/fixreport.h"
+#include "cli/fix/report.h"
 
 FixReportOptions ReportOptions(const FixOptions& o) {
     FixReportOptions r;

@@ -1,4 +1,4 @@
-#include "cli/fixcontainer.h"
+#include "cli/fix/container.h"
 
 #include "run/filebytes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/fixoptions.h"
+#include "cli/fix/options.h"
 #include "engine/containerfields.h"
 #include "run/fileservices.h"
 

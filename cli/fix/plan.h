@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/fixoptions.h"
-#include "cli/fixrecording.h"
+#include "cli/fix/options.h"
+#include "cli/fix/recording.h"
 #include "run/fileservices.h"
 
 #include <map>
