@@ -17,7 +17,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
         TapeMainWindow window(instance, UserLanguage());
         ::ShowWindow(window.Handle(), show);
         window.AddPaths(CommandLinePaths(::GetCommandLineW()));
-        code = RunMessageLoop(window.Handle());
+        // The keyboard works as in a dialog, in the job's dialog while one is open.
+        MSG msg;
+        while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            const JobDialog* dialog = window.OpenSplitDialog();
+            if (dialog == nullptr) {
+                dialog = window.OpenMergeDialog();
+            }
+            HWND keys = dialog != nullptr && dialog->Handle() != nullptr ? dialog->Handle()
+                                                                         : window.Handle();
+            if (!TranslateForWindow(keys, msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+        }
+        code = static_cast<int>(msg.wParam);
     }
     ::CoUninitialize();
     return code;

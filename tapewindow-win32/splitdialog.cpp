@@ -19,7 +19,7 @@ constexpr int Height = 520;
 constexpr int Margin = 10;
 constexpr int Gap = 6;
 constexpr int LineHeight = 22;
-constexpr int LabelWidth = 200;
+constexpr int LabelWidth = 220;
 constexpr int ButtonWidth = 120;
 constexpr int ButtonHeight = 26;
 
