@@ -41,11 +41,12 @@ double ThumbnailLoop(const std::string& path) {
     });
 }
 
-// The row's own bytes for each frame: its timeline's storage, which grows with the file;
-// everything else in a row is a few names and the takes.
+// The row's own bytes for each frame: its timeline's marks and where its frames lie, which
+// grow with the file; everything else in a row is a few names and the takes.
 double RowBytesPerFrame(const tapewindow::FileRow& row) {
     const auto frames = static_cast<double>(row.timeline.Frames());
-    return frames > 0 ? static_cast<double>(row.timeline.HeldBytes()) / frames : 0;
+    const auto held = static_cast<double>(row.timeline.HeldBytes() + row.offsets.HeldBytes());
+    return frames > 0 ? held / frames : 0;
 }
 
 void AddRow(std::vector<Row>& rows, std::string name, double seconds, std::int64_t bytes,

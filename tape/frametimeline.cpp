@@ -2,6 +2,8 @@
 
 #include "engine/dvlayout.h"
 
+#include <cstring>
+
 Severity SeverityOf(int damaged, int total) {
     if (damaged <= 0) {
         return Severity::Clean;
@@ -20,15 +22,24 @@ Severity SeverityOf(int damaged, int total) {
 }
 
 FrameMark MarkOf(const dv::BlockStates& states) {
+    static_assert(static_cast<int>(dv::BlockState::Good) == 0);
+    static_assert(dv::BlocksPerFrame % sizeof(std::uint64_t) == 0);
+    constexpr int Word = sizeof(std::uint64_t);
     int video[2] = {0, 0};
     int audio[2] = {0, 0};
-    for (int s = 0; s < dv::SequencesPerFrame; ++s) {
-        const int head = s % 2;
-        for (int k = 0; k < dv::BlocksPerSequence; ++k) {
-            if (states[s * dv::BlocksPerSequence + k] == dv::BlockState::Good) {
+    // Most frames of a tape are clean: eight good blocks are passed by in one look.
+    for (int w = 0; w < dv::BlocksPerFrame; w += Word) {
+        std::uint64_t eight;
+        std::memcpy(&eight, states.data() + w, Word);
+        if (eight == 0) {
+            continue;
+        }
+        for (int i = w; i < w + Word; ++i) {
+            if (states[i] == dv::BlockState::Good) {
                 continue;
             }
-            const std::uint8_t type = dv::SequenceLayout[k].sectionType;
+            const int head = (i / dv::BlocksPerSequence) % 2;
+            const std::uint8_t type = dv::SequenceLayout[i % dv::BlocksPerSequence].sectionType;
             video[head] += type == dv::SctVideo ? 1 : 0;
             audio[head] += type == dv::SctAudio ? 1 : 0;
         }

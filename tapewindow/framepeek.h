@@ -23,6 +23,10 @@ public:
         frames_ = 0;
     }
     std::int64_t Frames() const { return frames_; }
+    // What the runs take in memory, room for the next ones included.
+    std::int64_t HeldBytes() const {
+        return static_cast<std::int64_t>(runs_.capacity() * sizeof(Run));
+    }
     // The offset of the frame, or -1 past the last.
     std::int64_t OffsetOf(std::int64_t frame) const;
 
