@@ -1,8 +1,10 @@
 // Any bytes as a frame: its thumbnail, its timeline counts and the report page made of them
-// stay inside the frame's 144000 bytes and the picture's, whatever the blocks say.
+// stay inside the frame's 144000 bytes and the picture's, whatever the blocks say; and the
+// one-pass frame test and damage that info and merge read agree with the two they replace.
 
 #include "engine/dvlayout.h"
 #include "engine/framedamage.h"
+#include "engine/framerecognition.h"
 #include "engine/thumbnail.h"
 #include "tape/frametimeline.h"
 #include "tape/report/htmlreport.h"
@@ -11,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::array<std::uint8_t, dv::FrameSize> frame;
@@ -22,7 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     static dv::BlockStates states;
-    dv::AssessFrame(frame.data(), &states);
+    const dv::FrameDamage damage = dv::AssessFrame(frame.data(), &states);
+    static dv::BlockStates onePassStates;
+    dv::FrameDamage onePass;
+    const bool passes = dv::AssessIfFrameStart(frame.data(), onePass, &onePassStates);
+    if (passes != dv::IsFrameStart(frame.data())) {
+        std::abort();
+    }
+    if (passes && (std::memcmp(&onePass, &damage, sizeof damage) != 0 || onePassStates != states)) {
+        std::abort();
+    }
     FrameTimeline timeline;
     const FrameMark mark = MarkOf(states);
     if (mark.videoEven > VideoBlocksPerHead || mark.videoOdd > VideoBlocksPerHead ||
