@@ -11,6 +11,7 @@
 #include "tape/read/framewalk.h"
 #include "tape/read/openinput.h"
 #include "tape/read/rawsystem.h"
+#include "tape/read/testedframe.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -199,25 +200,6 @@ private:
     std::int64_t cursor_ = 0; // outside frames, the bytes before it have been looked at
     ByteRange stretch_;
     bool stretchOpen_ = false;
-};
-
-// The frame test the walk takes, read with the frame's damage (and its blocks' states, where
-// wanted) in the same pass: the frame's blocks are then read from the processor's cache once,
-// not twice.
-struct TestedFrame {
-    const std::uint8_t* frame = nullptr; // the last place the walk found a frame at, this step
-    dv::FrameDamage damage;
-    dv::BlockStates* states = nullptr;
-
-    static bool Test(void* self, const std::uint8_t* frame) {
-        auto* tested = static_cast<TestedFrame*>(self);
-        tested->frame = nullptr;
-        if (!dv::AssessIfFrameStart(frame, tested->damage, tested->states)) {
-            return false;
-        }
-        tested->frame = frame;
-        return true;
-    }
 };
 
 ExamineOutcome& Failed(ExamineOutcome& out) {

@@ -3,30 +3,9 @@
 #include "engine/framedamage.h"
 #include "engine/framerecognition.h"
 #include "tape/read/framewalk.h"
+#include "tape/read/testedframe.h"
 
 namespace tape {
-
-namespace {
-
-// The frame test the walk takes, read with the frame's damage and its blocks' states in the
-// same pass, so that a frame's blocks come from memory once for both.
-struct TestedFrame {
-    const std::uint8_t* frame = nullptr; // where the walk last found a frame, this step
-    dv::FrameDamage damage;
-    dv::BlockStates* states = nullptr;
-
-    static bool Test(void* self, const std::uint8_t* frame) {
-        auto* tested = static_cast<TestedFrame*>(self);
-        tested->frame = nullptr;
-        if (!dv::AssessIfFrameStart(frame, tested->damage, tested->states)) {
-            return false;
-        }
-        tested->frame = frame;
-        return true;
-    }
-};
-
-} // namespace
 
 PassIndex IndexPass(FileServices& files, FileHandle file, std::int64_t size, bool searched,
                     const std::atomic<bool>& stop, std::atomic<std::int64_t>& position) {
