@@ -7,6 +7,7 @@
 #include "tapewindow-qt/timelinewidget.h"
 #include "tapewindow/tapeform.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -125,6 +127,13 @@ TapeMainWindow::TapeMainWindow(tapewindow::Language language, QWidget* parent)
     askSplitFolder_ = [this] { return QFileDialog::getExistingDirectory(this, text(Text::Split)); };
     askReportName_ = [this] { return reportNameFromDialog(); };
     thread_.start();
+#if QT_CONFIG(sessionmanager)
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!endSession()) {
+            manager.cancel();
+        }
+    });
+#endif
     askClose_ = [this] {
         QMessageBox box(QMessageBox::Question, text(Text::Title), text(Text::CloseDuringWork),
                         QMessageBox::NoButton, this);
@@ -434,10 +443,9 @@ void TapeMainWindow::chooseFiles() {
     addPaths(QFileDialog::getOpenFileNames(this, text(Text::AddFiles)));
 }
 
-void TapeMainWindow::closeEvent(QCloseEvent* event) {
+bool TapeMainWindow::stopForEnd() {
     if (busy() && !askClose_()) {
-        event->ignore();
-        return;
+        return false;
     }
     // The operation ends as cancelled at its next frame and leaves only finished results.
     stop_ = true;
@@ -446,6 +454,18 @@ void TapeMainWindow::closeEvent(QCloseEvent* event) {
     }
     thread_.quit();
     thread_.wait();
+    return true;
+}
+
+bool TapeMainWindow::endSession() {
+    return stopForEnd();
+}
+
+void TapeMainWindow::closeEvent(QCloseEvent* event) {
+    if (!stopForEnd()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

@@ -35,6 +35,10 @@ public:
     void addPaths(const QStringList& paths);
     // Whether the worker is examining a file or running a job.
     bool busy() const { return busyId_ != 0 || jobs_ > 0; }
+    // The desktop session is ending: work in hand is asked about as a close is; false when
+    // the user keeps working (the session's end is then cancelled), else the work has stopped,
+    // leaving only finished results, before the session takes the process.
+    bool endSession();
     const tapewindow::FileList& files() const { return list_; }
     // Asks whether to stop the work when the window is closed during it; a test presets it.
     void setCloseQuestion(std::function<bool()> ask) { askClose_ = std::move(ask); }
@@ -68,6 +72,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Asks about work in hand, then stops it; false when the user keeps working.
+    bool stopForEnd();
     void startNext();
     void onProgress(int id, int percent);
     void onExamined(int id, std::shared_ptr<tapewindow::FileRow> row);

@@ -761,6 +761,18 @@ LRESULT TapeMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             ::DestroyWindow(window_);
         }
         return 0;
+    case WM_QUERYENDSESSION:
+        // The desktop session is ending: work in hand is asked about as a close is.
+        return !Busy() || AskClose() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        // The process may end as soon as this returns: the work stops now and takes its
+        // unfinished .part files with it, leaving only finished results.
+        if (wParam != FALSE) {
+            closing_ = true;
+            worker_.Stop();
+            ::DestroyWindow(window_);
+        }
+        return 0;
     case WM_DESTROY: {
         worker_.Stop();
         // What the stopped work posted last, never to be handled now.

@@ -31,6 +31,7 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -466,37 +467,45 @@ private slots:
         QVERIFY(FolderFiles(dir.file("stopped")).empty());
     }
 
+    // Closing the window, or the desktop session's end, during work: asked first, then the
+    // work stops, the files not yet examined left waiting.
     void closingDuringWorkAsksThenStops() {
-        auto window = std::make_unique<TapeMainWindow>(tapewindow::Language::Russian);
-        window->show();
-        QStringList many;
-        for (int i = 0; i < 40; ++i) {
-            const std::string name = dir.file(("copy" + std::to_string(i) + ".dv").c_str());
-            std::filesystem::copy_file(dir.file("tape.dv"), name,
-                                       std::filesystem::copy_options::overwrite_existing);
-            many << QString::fromStdString(name);
+        const std::pair<const char*, std::function<bool(TapeMainWindow&)>> enders[] = {
+            {"close", [](TapeMainWindow& w) { return w.close(); }},
+            {"session end", [](TapeMainWindow& w) { return w.endSession(); }},
+        };
+        for (const auto& [how, end] : enders) {
+            auto window = std::make_unique<TapeMainWindow>(tapewindow::Language::Russian);
+            window->show();
+            QStringList many;
+            for (int i = 0; i < 40; ++i) {
+                const std::string name = dir.file(("copy" + std::to_string(i) + ".dv").c_str());
+                std::filesystem::copy_file(dir.file("tape.dv"), name,
+                                           std::filesystem::copy_options::overwrite_existing);
+                many << QString::fromStdString(name);
+            }
+            int asked = 0;
+            bool answer = false;
+            window->setCloseQuestion([&] {
+                ++asked;
+                return answer;
+            });
+            window->addPaths(many);
+            QVERIFY2(window->busy(), how);
+            QVERIFY2(!end(*window), how); // "go on": the window stays and the work goes on
+            QCOMPARE(asked, 1);
+            QVERIFY2(window->isVisible() && window->busy(), how);
+            answer = true;
+            QVERIFY2(end(*window), how);
+            QCOMPARE(asked, 2);
+            std::size_t done = 0;
+            for (std::size_t i = 0; i < window->files().Size(); ++i) {
+                done += window->files()[i].status == FileStatus::Done ? 1 : 0;
+            }
+            QVERIFY2(done < window->files().Size(), how); // stopped, not finished
+            QCOMPARE(Cell(*window, static_cast<int>(window->files().Size()) - 1, Column::Status),
+                     QStringLiteral("в очереди"));
         }
-        int asked = 0;
-        bool answer = false;
-        window->setCloseQuestion([&] {
-            ++asked;
-            return answer;
-        });
-        window->addPaths(many);
-        QVERIFY(window->busy());
-        QVERIFY(!window->close()); // "go on": the window stays and the work goes on
-        QCOMPARE(asked, 1);
-        QVERIFY(window->isVisible());
-        answer = true;
-        QVERIFY(window->close());
-        QCOMPARE(asked, 2);
-        std::size_t done = 0;
-        for (std::size_t i = 0; i < window->files().Size(); ++i) {
-            done += window->files()[i].status == FileStatus::Done ? 1 : 0;
-        }
-        QVERIFY(done < window->files().Size()); // stopped, not finished
-        QCOMPARE(Cell(*window, static_cast<int>(window->files().Size()) - 1, Column::Status),
-                 QStringLiteral("в очереди"));
     }
 };
 

@@ -539,6 +539,34 @@ void CloseMidRun(const Setting& s) {
     Check(FilesIn(folder).size() < takes, "stopped before the last take");
 }
 
+// The desktop session ends during a split: asked as a close is, then the work stops before
+// the window goes, leaving the finished takes and no .part.
+void SessionEndMidRun(const Setting& s) {
+    auto window = Window(tapewindow::Language::Russian);
+    window->AddPaths({Narrow(s.File("long.dv"))});
+    PumpUntil([&] { return AllExamined(*window); }, "the file examined");
+    Select(*window, 0);
+    const std::size_t takes = window->Files()[0].takes.size();
+    SplitDialog& dialog = OpenSplit(*window);
+    const std::wstring folder = s.File("session");
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    ::SetWindowTextW(dialog.Item(SplitDialog::Folder), folder.c_str());
+    int asked = 0;
+    window->AskClose = [&] {
+        ++asked;
+        return true;
+    };
+    Click(dialog.Item(SplitDialog::WriteButton));
+    PumpUntil([&] { return HasPart(folder); }, "a take being written", 30);
+    HWND handle = window->Handle();
+    Check(::SendMessageW(handle, WM_QUERYENDSESSION, 0, 0) == TRUE && asked == 1,
+          "the session's end asked about as a close");
+    ::SendMessageW(handle, WM_ENDSESSION, TRUE, 0);
+    Check(!::IsWindow(handle), "the window gone with the session");
+    Check(!HasPart(folder), "no .part left");
+    Check(FilesIn(folder).size() < takes, "stopped before the last take");
+}
+
 // The window laid out from its table at the display's density, in Russian, whose captions are
 // the longer: every control inside the client area and clear of the others, every button's
 // caption inside its button, and the window no smaller than the table's least size.
@@ -595,7 +623,7 @@ void Layout(const Setting&) {
 
 const std::map<std::string, void (*)(const Setting&)> Cases = {
     {"layout", Layout}, {"examine", Examine},           {"report_split", ReportAndSplit},
-    {"merge", Merge},   {"close_mid_run", CloseMidRun},
+    {"merge", Merge},   {"close_mid_run", CloseMidRun}, {"session_end_mid_run", SessionEndMidRun},
 };
 
 } // namespace
