@@ -166,9 +166,7 @@ std::string SameFileKey(const std::string& path) {
 } // namespace
 
 bool FileList::Listed(const std::string& path) const {
-    const std::string key = SameFileKey(path);
-    return std::any_of(rows_.begin(), rows_.end(),
-                       [&](const FileRow& row) { return row.sameFileKey == key; });
+    return listed_.count(SameFileKey(path)) > 0;
 }
 
 void FileList::AddOne(const std::string& path, std::vector<std::size_t>& added) {
@@ -179,6 +177,7 @@ void FileList::AddOne(const std::string& path, std::vector<std::size_t>& added) 
     row.id = nextId_++;
     row.path = path;
     row.sameFileKey = SameFileKey(path);
+    listed_.insert(row.sameFileKey);
     row.kind = KindOfName(path);
     rows_.push_back(std::move(row));
     added.push_back(rows_.size() - 1);
@@ -215,6 +214,7 @@ void FileList::Remove(std::vector<std::size_t> rows) {
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         if (*it < rows_.size()) {
+            listed_.erase(SameFileKey(rows_[*it].path)); // a row posted back may lack its key
             rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*it));
         }
     }

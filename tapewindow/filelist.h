@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The window's list of captures: one row for each file, what its examination found, and
@@ -89,6 +90,8 @@ private:
     void AddOne(const std::string& path, std::vector<std::size_t>& added);
 
     std::vector<FileRow> rows_;
+    std::unordered_set<std::string> listed_; // the rows' same-file keys: a folder of thousands
+                                             // of files is added in one look a file
     int nextId_ = 1;
 };
 

@@ -59,6 +59,28 @@ TEST(TapeWindowFileList, FoldersBringTheirFilesOnceAndRemovingLeavesTheDisk) {
     EXPECT_EQ(list.NextWaiting(), 0);
 }
 
+// A folder of thousands of captures comes in at once, each once, in name order; a row taken
+// off can be added again, one examined and posted back too.
+TEST(TapeWindowFileList, AFolderOfThousandsOfFiles) {
+    TempDir dir;
+    constexpr int Files = 5000;
+    std::filesystem::create_directories(dir.file("archive"));
+    for (int i = 0; i < Files; ++i) {
+        std::ofstream(dir.file(("archive/" + std::to_string(10000 + i) + ".dv").c_str()));
+    }
+    FileList list;
+    ASSERT_EQ(list.Add({dir.file("archive")}).size(), std::size_t{Files});
+    EXPECT_TRUE(list.Add({dir.file("archive")}).empty());
+    EXPECT_EQ(CellText(list[Files - 1], Column::Name, Language::English), "14999.dv");
+    FileRow posted; // as a worker posts an examined row back: its path and id only
+    posted.id = list[0].id;
+    posted.path = list[0].path;
+    list[0] = posted;
+    list.Remove({0, 1});
+    EXPECT_EQ(list.Add({dir.file("archive")}).size(), 2u);
+    EXPECT_EQ(list.Size(), std::size_t{Files});
+}
+
 TEST(TapeWindowFileList, RowsSayWhatTheExaminationFound) {
     FileRow row;
     row.path = "/tapes/tape 1.dv";
