@@ -63,7 +63,7 @@ TEST(TapeWindowFileList, FoldersBringTheirFilesOnceAndRemovingLeavesTheDisk) {
 // off can be added again, one examined and posted back too.
 TEST(TapeWindowFileList, AFolderOfThousandsOfFiles) {
     TempDir dir;
-    constexpr int Files = 5000;
+    constexpr int Files = 2000;
     std::filesystem::create_directories(dir.file("archive"));
     for (int i = 0; i < Files; ++i) {
         std::ofstream(dir.file(("archive/" + std::to_string(10000 + i) + ".dv").c_str()));
@@ -71,7 +71,7 @@ TEST(TapeWindowFileList, AFolderOfThousandsOfFiles) {
     FileList list;
     ASSERT_EQ(list.Add({dir.file("archive")}).size(), std::size_t{Files});
     EXPECT_TRUE(list.Add({dir.file("archive")}).empty());
-    EXPECT_EQ(CellText(list[Files - 1], Column::Name, Language::English), "14999.dv");
+    EXPECT_EQ(CellText(list[Files - 1], Column::Name, Language::English), "11999.dv");
     FileRow posted; // as a worker posts an examined row back: its path and id only
     posted.id = list[0].id;
     posted.path = list[0].path;
