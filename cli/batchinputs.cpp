@@ -1,6 +1,6 @@
 #include "cli/batchinputs.h"
 
-#include "cli/utf8path.h"
+#include "tape/utf8path.h"
 #include "run/filenames.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "cli/optioncheck.h"
 
-#include "cli/utf8path.h"
+#include "tape/utf8path.h"
 
 #include <charconv>
 #include <filesystem>

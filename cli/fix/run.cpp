@@ -2,39 +2,14 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/fix/file.h"
-#include "cli/fix/plan.h"
 #include "cli/fix/report.h"
 #include "cli/jsonout.h"
 #include "run/stopsignals.h"
 #include "run/systemfileservices.h"
+#include "tape/fix/fixfile.h"
 #include "tape/report/jsondocument.h"
 
 namespace {
-
-// A file that was not run: refused, skipped or, with --dry-run, what the run would do.
-FixResult NotRun(const std::string& input, const FixPlan& plan, bool dryRun) {
-    FixResult r;
-    r.input = input;
-    r.output = plan.output;
-    r.message = plan.message;
-    r.recording = plan.recording;
-    switch (plan.action) {
-    case FixPlan::Action::Skip:
-        r.result = FixResult::Result::Skipped;
-        break;
-    case FixPlan::Action::Run:
-        r.result = dryRun ? FixResult::Result::Planned : FixResult::Result::Failed;
-        if (plan.replaces) {
-            r.message = "replaces " + plan.output;
-        }
-        break;
-    case FixPlan::Action::Refuse:
-        r.result = FixResult::Result::Failed;
-        break;
-    }
-    return r;
-}
 
 // Every input's recording dates are read before any input is written: a move that one of
 // them cannot carry is bad usage, and nothing at all is written.
@@ -67,8 +42,19 @@ int RunFix(const FixOptions& options) {
     if (!PlanRecordings(options, files, console, recordings)) {
         return ExitUsage;
     }
-    FixPlanner planner(options, files);
-    const FixReportOptions reportOptions = ReportOptions(options);
+    FixRequest request = options;
+    request.keepFrameTestFailures = options.json || options.jsonLines;
+    std::vector<FixInput> batch;
+    for (const BatchInput& input : options.batch) {
+        batch.push_back({input.name, input.problem});
+    }
+    FixPlanner planner(request, batch, files);
+    TapeContext context;
+    context.stopRequested = StopRequested; // a signal, or a closed stdout or stderr
+    context.progress = [&console](const TapeProgress& step) {
+        console.Step(step.position, step.size, step.frames);
+    };
+    const FixReportOptions reportOptions = ReportOptions(request, options.dryRun);
     nlohmann::ordered_json documentFiles = nlohmann::ordered_json::array();
     BatchSummary summary;
     summary.dryRun = options.dryRun;
@@ -90,9 +76,16 @@ int RunFix(const FixOptions& options) {
         } else {
             FixPlan plan = planner.Plan(input);
             plan.recording = recordings[static_cast<std::size_t>(i)];
-            r = plan.action == FixPlan::Action::Run && !options.dryRun
-                    ? FixFile(options, input, plan, i + 1, count, files, console, stop)
-                    : NotRun(input, plan, options.dryRun);
+            if (plan.action == FixPlan::Action::Run && !options.dryRun) {
+                const BadFrameSeen badFrameSeen = [&](const BadFrame& bad) {
+                    console.Note(input + BadFrameText(request, bad));
+                };
+                console.StartFile(input, i + 1, count);
+                r = FixFile(request, input, plan, files, context, badFrameSeen, stop);
+                console.EndFile();
+            } else {
+                r = NotRun(input, plan, options.dryRun);
+            }
         }
         const FixFileReport report = FileReport(r);
         ReportLine(console, reportOptions, report);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "cli/console.h"
-#include "cli/fix/options.h"
 #include "run/runwindow.h"
+#include "tape/context.h"
+#include "tape/fix/fixrequest.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,20 +15,25 @@ struct BadFrame {
     std::int64_t offset;
 };
 
-// The main window without a screen, for one file: its controls read from the command line,
-// its progress shown by the console, and a stop request from outside taken as a close of the
+// Told of a frame that failed the frame test and was patched or written unchanged, as it
+// happens: a front end shows it beside its progress.
+using BadFrameSeen = std::function<void(const BadFrame&)>;
+
+// The main window without a screen, for one file: its controls read from the request, its
+// progress handed to the context, and a stop asked through the context taken as a close of the
 // window, so that the run stops after its step and cleans up exactly as when the window is
 // closed. It asks nothing: the output is chosen before the run, and a frame that fails the
-// frame test is answered as --bad-frames says.
+// frame test is answered as the request's bad-frames choice says.
 class FixWindow final : public RunWindow {
 public:
-    FixWindow(const FixOptions& options, std::string input, Console& console);
+    FixWindow(const FixRequest& options, std::string input, const TapeContext& context,
+              BadFrameSeen badFrameSeen);
 
     // What the run said and did.
     const std::string& errorText() const { return errorText_; }
     const std::vector<BadFrame>& badFrames() const { return badFrames_; }
     std::int64_t badFrameCount() const { return badFrameCount_; }
-    // The frame the run stopped before (--bad-frames stop), if it did.
+    // The frame the run stopped before (bad frames: stop), if it did.
     bool stoppedAtBadFrame() const { return stoppedAtBadFrame_; }
     const BadFrame& stopFrame() const { return stopFrame_; }
     std::int64_t position() const { return position_; }
@@ -63,12 +69,13 @@ public:
     void Terminate() override { terminated_ = true; }
 
 private:
-    const FixOptions& options_;
+    const FixRequest& options_;
     std::string input_;
-    Console& console_;
+    const TapeContext& context_;
+    BadFrameSeen badFrameSeen_;
     RunState tag_ = rsIdle;
     std::string errorText_;
-    std::vector<BadFrame> badFrames_; // kept for the JSON only
+    std::vector<BadFrame> badFrames_; // kept on request only
     std::int64_t badFrameCount_ = 0;
     bool stoppedAtBadFrame_ = false;
     BadFrame stopFrame_{};
@@ -76,3 +83,7 @@ private:
     bool terminated_ = false;
     std::optional<std::int64_t> recordingShift_;
 };
+
+// ": frame 12 at byte 1728000 fails the frame test; copied unchanged": what a front end says
+// after the input's name of a frame the run went on past.
+std::string BadFrameText(const FixRequest& request, const BadFrame& bad);

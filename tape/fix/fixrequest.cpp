@@ -1,4 +1,4 @@
-#include "cli/fix/options.h"
+#include "tape/fix/fixrequest.h"
 
 #include "run/filenames.h"
 #include "run/outputname.h"
@@ -34,12 +34,12 @@ const char* BadFramesName(BadFrames badFrames) {
     return "stop";
 }
 
-bool ChangesNothing(const FixOptions& options) {
+bool ChangesNothing(const FixRequest& options) {
     return !options.restore && options.timecode.empty() &&
            options.aspect == AspectChoice::Unchanged && !options.MovesRecording();
 }
 
-const char* ModeName(const FixOptions& options) {
+const char* ModeName(const FixRequest& options) {
     return options.inPlace ? "in place" : options.restore ? "restore" : "copy";
 }
 
@@ -55,7 +55,7 @@ const char* AspectName(AspectChoice aspect) {
     return "keep";
 }
 
-std::string OutputNameFor(const FixOptions& options, const std::string& input) {
+std::string OutputNameFor(const FixRequest& options, const std::string& input) {
     if (options.inPlace) {
         return {};
     }

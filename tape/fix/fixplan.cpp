@@ -1,10 +1,10 @@
-#include "cli/fix/plan.h"
+#include "tape/fix/fixplan.h"
 
-#include "cli/utf8path.h"
 #include "engine/dvlayout.h"
 #include "engine/framerecognition.h"
 #include "run/filekind.h"
 #include "run/filenames.h"
+#include "tape/utf8path.h"
 
 #include <array>
 
@@ -66,17 +66,18 @@ bool StartsWithNtscFrame(FileServices& files, const std::string& input) {
     return length >= dv::NtscFrameSize && dv::IsNtscFrameStart(start.data());
 }
 
-FixPlanner::FixPlanner(const FixOptions& options, FileServices& files)
+FixPlanner::FixPlanner(const FixRequest& options, const std::vector<FixInput>& batch,
+                       FileServices& files)
     : options_(options), files_(files) {
     if (!options.inPlace) {
-        for (const BatchInput& input : options.batch) {
+        for (const FixInput& input : batch) {
             const std::string output = Place(OutputNameFor(options, input.name));
             if (input.problem.empty() && output != Place(input.name)) {
                 outputOf_.emplace(output, input.name);
             }
         }
     }
-    for (const BatchInput& input : options.batch) {
+    for (const FixInput& input : batch) {
         inputs_.insert(Place(input.name));
     }
 }

@@ -1,4 +1,4 @@
-#include "cli/fix/container.h"
+#include "tape/fix/fixcontainer.h"
 
 #include "run/filebytes.h"
 
@@ -18,7 +18,7 @@ std::string ContainerFollow::Problem() const {
 }
 
 ContainerFollow FollowContainer(FileServices& files, const std::string& name,
-                                const FixOptions& options, std::optional<std::int64_t> firstDate) {
+                                const FixRequest& options, std::optional<std::int64_t> firstDate) {
     ContainerFollow follow;
     follow.asked = true;
     const FileHandle file = files.OpenReadWriteExclusive(name);

@@ -1,10 +1,10 @@
-#include "cli/fix/recording.h"
+#include "tape/fix/fixrecording.h"
 
 #include "engine/recordingdate.h"
 #include "engine/recordingtext.h"
 #include "run/filenames.h"
 
-RecordingPlan PlanRecording(const FixOptions& options, FileServices& files,
+RecordingPlan PlanRecording(const FixRequest& options, FileServices& files,
                             const std::string& input) {
     RecordingPlan plan;
     if (!options.MovesRecording()) {

@@ -1,8 +1,8 @@
-#include "cli/fix/file.h"
+#include "tape/fix/fixfile.h"
 
-#include "cli/utf8path.h"
 #include "run/processing.h"
 #include "run/temporaryname.h"
+#include "tape/utf8path.h"
 
 #include <chrono>
 
@@ -22,7 +22,7 @@ std::string Reason(const FileServices& files) {
 
 // The run's outcome told in the terms of the command line, naming the file concerned and the
 // system's reason.
-std::string FailureText(const RunOutcome& outcome, const FixOptions& options,
+std::string FailureText(const RunOutcome& outcome, const FixRequest& options,
                         const std::string& input, const std::string& output,
                         const FileServices& files) {
     using Result = RunOutcome::Result;
@@ -110,7 +110,7 @@ std::string DamagedText(std::int64_t packs, const std::string& lead) {
            " left as they were";
 }
 
-void AddWarnings(FixResult& r, const FixOptions& options) {
+void AddWarnings(FixResult& r, const FixRequest& options) {
     if (r.ntscFrames > 0) {
         r.warnings.push_back(std::to_string(r.ntscFrames) +
                              " 525/60 frames passed by and left out");
@@ -128,23 +128,22 @@ void AddWarnings(FixResult& r, const FixOptions& options) {
 
 } // namespace
 
-FixResult FixFile(const FixOptions& options, const std::string& input, const FixPlan& plan,
-                  int index, int count, FileServices& files, Console& console, bool& stop) {
+FixResult FixFile(const FixRequest& options, const std::string& input, const FixPlan& plan,
+                  FileServices& files, const TapeContext& context, const BadFrameSeen& badFrameSeen,
+                  bool& stop) {
     FixResult r;
     r.input = input;
     r.output = plan.output;
     const std::string staged = options.inPlace ? std::string() : StagingName(files, plan.output);
     const OutputChooser chooseOutput = [&](const std::string&, bool) { return staged; };
-    FixWindow window(options, input, console);
+    FixWindow window(options, input, context, badFrameSeen);
     r.recording = plan.recording;
     if (plan.recording.asked) {
         window.SetRecordingShift(plan.recording.shift);
     }
-    console.StartFile(input, index, count);
     const auto start = std::chrono::steady_clock::now();
     const RunOutcome outcome = ButtonStartClick(window, files, chooseOutput);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    console.EndFile();
 
     r.frames = outcome.frames;
     r.ntscFrames = outcome.ntscFrames;

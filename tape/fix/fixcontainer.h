@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/fix/options.h"
 #include "engine/containerfields.h"
 #include "run/fileservices.h"
+#include "tape/fix/fixrequest.h"
 
 #include <string>
 
@@ -20,4 +20,4 @@ struct ContainerFollow {
 // `firstDate`: the first frame's new recording date and time, for the creation dates (none
 // leaves them).
 ContainerFollow FollowContainer(FileServices& files, const std::string& name,
-                                const FixOptions& options, std::optional<std::int64_t> firstDate);
+                                const FixRequest& options, std::optional<std::int64_t> firstDate);

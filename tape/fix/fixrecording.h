@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/fix/options.h"
 #include "run/fileservices.h"
 #include "run/recordingscan.h"
+#include "tape/fix/fixrequest.h"
 
 #include <cstdint>
 #include <string>
@@ -19,5 +19,5 @@ struct RecordingPlan {
     std::int64_t FirstAfter() const { return span.first + shift; }
 };
 
-RecordingPlan PlanRecording(const FixOptions& options, FileServices& files,
+RecordingPlan PlanRecording(const FixRequest& options, FileServices& files,
                             const std::string& input);

@@ -1,16 +1,22 @@
 #pragma once
 
-#include "cli/fix/options.h"
-#include "cli/fix/recording.h"
 #include "run/fileservices.h"
+#include "tape/fix/fixrecording.h"
+#include "tape/fix/fixrequest.h"
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+// One input of a batch, and why it is no file to fix (empty when it may be one).
+struct FixInput {
+    std::string name;
+    std::string problem;
+};
+
 // What fix decides for one input before anything is opened for writing: run it, skip it or
-// refuse it, and where its result goes. --dry-run prints these and stops there.
+// refuse it, and where its result goes. --dry-run shows these and stops there.
 struct FixPlan {
     enum class Action { Run, Skip, Refuse };
     Action action = Action::Refuse;
@@ -28,14 +34,14 @@ struct FixPlan {
 // --skip-existing skipped as done.
 class FixPlanner {
 public:
-    FixPlanner(const FixOptions& options, FileServices& files);
+    FixPlanner(const FixRequest& request, const std::vector<FixInput>& batch, FileServices& files);
 
     FixPlan Plan(const std::string& input);
 
 private:
     std::string OutputRefusal(const std::string& input, const std::string& output, FixPlan& plan);
 
-    const FixOptions& options_;
+    const FixRequest& options_;
     FileServices& files_;
     std::multiset<std::string> inputs_;           // every input's place, as a path without . and ..
     std::map<std::string, std::string> outputOf_; // an output's place -> the input writing it

@@ -1,6 +1,4 @@
-#include "cli/fix/window.h"
-
-#include "run/stopsignals.h"
+#include "tape/fix/fixwindow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +11,10 @@ constexpr const char* UntouchedTimecode = "00:00:00:00";
 
 } // namespace
 
-FixWindow::FixWindow(const FixOptions& options, std::string input, Console& console)
-    : options_(options), input_(std::move(input)), console_(console) {}
+FixWindow::FixWindow(const FixRequest& options, std::string input, const TapeContext& context,
+                     BadFrameSeen badFrameSeen)
+    : options_(options), input_(std::move(input)), context_(context),
+      badFrameSeen_(std::move(badFrameSeen)) {}
 
 std::string FixWindow::MaskEditStartTCText() {
     return options_.timecode.empty() ? UntouchedTimecode : options_.timecode;
@@ -27,27 +27,33 @@ FrameTestAnswer FixWindow::FrameTestFailed(std::int64_t frame, std::int64_t offs
         return FrameTestAnswer::Stop;
     }
     ++badFrameCount_;
-    if (options_.json || options_.jsonLines) {
+    if (options_.keepFrameTestFailures) {
         badFrames_.push_back({frame, offset});
     }
+    if (badFrameSeen_) {
+        badFrameSeen_({frame, offset});
+    }
     const bool patch = options_.badFrames == BadFrames::Patch;
-    char text[128];
-    std::snprintf(text, sizeof text, ": frame %lld at byte %lld fails the frame test%s",
-                  static_cast<long long>(frame), static_cast<long long>(offset),
-                  patch              ? ""
-                  : options_.inPlace ? "; left alone"
-                                     : "; copied unchanged");
-    console_.Note(input_ + text);
     return patch ? FrameTestAnswer::Patch : FrameTestAnswer::Unchanged;
 }
 
 void FixWindow::StepFinished(std::int64_t position, std::int64_t size, std::int64_t frames) {
     position_ = std::min(position, size);
-    console_.Step(position, size, frames);
+    context_.Report({position, size, frames});
 }
 
 void FixWindow::ProcessMessages() {
-    if (tag_ == rsRunning && StopRequested()) { // a signal, or a closed stdout or stderr
+    if (tag_ == rsRunning && context_.Stopped()) {
         tag_ = rsCloseRequested;
     }
+}
+
+std::string BadFrameText(const FixRequest& request, const BadFrame& bad) {
+    char text[128];
+    std::snprintf(text, sizeof text, ": frame %lld at byte %lld fails the frame test%s",
+                  static_cast<long long>(bad.frame), static_cast<long long>(bad.offset),
+                  request.badFrames == BadFrames::Patch ? ""
+                  : request.inPlace                     ? "; left alone"
+                                                        : "; copied unchanged");
+    return text;
 }
