@@ -1,10 +1,12 @@
 #include "engine/thumbnail.h"
 
+#include "engine/thumbnail_variants.h"
 #include "engine/videolayout.h"
 
 #include <algorithm>
 
 namespace dv {
+namespace thumbnail {
 namespace {
 
 constexpr int PixelsPerMacroblock = MacroblockSize / DctBlockSize; // 2 across, 2 down
@@ -58,11 +60,8 @@ constexpr int MeanOfRaw(int raw) {
     return (dc + DcOffset * DcScale) / DcScale;
 }
 
-// ITU-R BT.601, studio range, in fixed point (16 bits of fraction): each channel is a luma
-// term plus a chroma term, each looked up by the raw DC of its block, so that a pixel costs
-// two additions a channel and no branch.
-constexpr int FractionBits = 16;
-constexpr int Half = 1 << (FractionBits - 1);
+// Each channel is a luma term plus a chroma term, each looked up by the raw DC of its block,
+// so that a pixel costs two additions a channel and no branch.
 
 struct Terms {
     std::array<int, DcValues> luma{};
@@ -73,11 +72,11 @@ constexpr Terms MakeTerms() {
     Terms t;
     for (int raw = 0; raw < DcValues; ++raw) {
         const int mean = MeanOfRaw(raw);
-        t.luma[raw] = (mean - 16) * 76309; // 1.164
-        t.crToRed[raw] = 104597 * (mean - 128) + Half;
-        t.crToGreen[raw] = -53279 * (mean - 128) + Half;
-        t.cbToGreen[raw] = -25675 * (mean - 128);
-        t.cbToBlue[raw] = 132201 * (mean - 128) + Half;
+        t.luma[raw] = (mean - LumaFloor) * LumaGain;
+        t.crToRed[raw] = CrToRed * (mean - ChromaZero) + Half;
+        t.crToGreen[raw] = CrToGreen * (mean - ChromaZero) + Half;
+        t.cbToGreen[raw] = CbToGreen * (mean - ChromaZero);
+        t.cbToBlue[raw] = CbToBlue * (mean - ChromaZero) + Half;
     }
     return t;
 }
@@ -115,7 +114,7 @@ void PaintDamage(std::uint8_t* pixel) {
 
 } // namespace
 
-void MakeThumbnail(const std::uint8_t* frame, Thumbnail& out) {
+void MakePortable(const std::uint8_t* frame, Thumbnail& out) {
     out.damagedMacroblocks = 0;
     for (const BlockPlace& place : Places) {
         const std::uint8_t* block = frame + place.source;
@@ -136,6 +135,43 @@ void MakeThumbnail(const std::uint8_t* frame, Thumbnail& out) {
             PutPixel(corner + LumaOffsets[y], RawDcOf(block + LumaBlockStart[y]), chroma);
         }
     }
+}
+
+namespace {
+
+// The widest variant this processor runs; chosen once.
+MakeFunction Fastest() {
+#if defined(REELTUNE_X86_THUMBNAIL)
+    return HasAvx2() ? MakeAvx2 : MakePortable;
+#else
+    return MakePortable;
+#endif
+}
+
+const MakeFunction FastestMake = Fastest();
+
+} // namespace
+
+int AvailableVariants(Variant* out, int capacity) {
+    int n = 0;
+    auto add = [&](const char* name, MakeFunction make) {
+        if (n < capacity) {
+            out[n++] = {name, make};
+        }
+    };
+    add("Portable", MakePortable);
+#if defined(REELTUNE_X86_THUMBNAIL)
+    if (HasAvx2()) {
+        add("Avx2", MakeAvx2);
+    }
+#endif
+    return n;
+}
+
+} // namespace thumbnail
+
+void MakeThumbnail(const std::uint8_t* frame, Thumbnail& out) {
+    thumbnail::FastestMake(frame, out);
 }
 
 } // namespace dv

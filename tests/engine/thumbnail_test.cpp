@@ -1,4 +1,5 @@
 #include "engine/thumbnail.h"
+#include "engine/thumbnail_variants.h"
 #include "engine/videolayout.h"
 #include "tests/support/dvbuilder.h"
 #include "tests/support/ffmpeg.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +102,48 @@ TEST_F(ThumbnailTest, ADamagedBlockShowsWhereItsMacroblockLies) {
             EXPECT_TRUE(std::equal(got, got + 3, dv::ThumbnailDamageColour.begin())) << p;
         } else {
             ASSERT_TRUE(std::equal(got, got + 3, was)) << p;
+        }
+    }
+}
+
+// Every variant this processor runs draws what the portable one draws, to the byte: on the
+// pattern, on damage in every place a run of eight macroblocks can hold it (the row's
+// overlapping last run among them), and on noise, where every DC value and STA comes up.
+TEST_F(ThumbnailTest, EveryVariantDrawsThePortablePicture) {
+    std::mt19937 random(7);
+    auto noise = [&](Bytes& bytes, int everyNth) {
+        for (std::size_t i = 0; i < bytes.size(); i += everyNth) {
+            bytes[i] = static_cast<std::uint8_t>(random());
+        }
+    };
+    Bytes damagedEverywhere = *frame;
+    for (int s = 0; s < dv::SequencesPerFrame; ++s) {
+        for (int v = s % 3; v < dv::VideoBlocksPerSequence; v += 3) {
+            damagedEverywhere[testdv::BlockOffset(s, dv::VideoBlockPosition(v)) +
+                              dv::VideoStatusByte] = 0x70;
+        }
+    }
+    Bytes noisy = *frame;
+    noise(noisy, 3);
+    Bytes allNoise(dv::FrameSize);
+    noise(allNoise, 1);
+    const struct {
+        const char* name;
+        const Bytes& bytes;
+    } cases[] = {
+        {"pattern", *frame}, {"damage", damagedEverywhere}, {"noisy", noisy}, {"noise", allNoise}};
+    dv::thumbnail::Variant variants[4];
+    const int count = dv::thumbnail::AvailableVariants(variants, 4);
+    for (const auto& c : cases) {
+        dv::Thumbnail expected;
+        dv::thumbnail::MakePortable(c.bytes.data(), expected);
+        for (int i = 0; i < count; ++i) {
+            dv::Thumbnail got;
+            got.rgb.fill(1);
+            variants[i].make(c.bytes.data(), got);
+            EXPECT_EQ(got.damagedMacroblocks, expected.damagedMacroblocks)
+                << c.name << " " << variants[i].name;
+            EXPECT_TRUE(got.rgb == expected.rgb) << c.name << " " << variants[i].name;
         }
     }
 }
