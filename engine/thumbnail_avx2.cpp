@@ -43,14 +43,23 @@ constexpr std::array<std::int32_t, VideoBlocksPerFrame> Sources = MakeSources();
 // lowest bit falls away in the halving.
 constexpr int MeanFlip = 0x80;
 
-REELTUNE_AVX2 inline __m256i Gather(const std::uint8_t* frame, __m256i sources, int offset) {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(frame + offset), sources, 1);
+// One byte of each of eight video blocks, widened to a 32-bit lane: loaded one by one, which
+// costs less than a gather on processors whose gathers are slow.
+REELTUNE_AVX2 inline __m256i BytesAt(const std::uint8_t* const* blocks, int offset) {
+    __m128i v = _mm_cvtsi32_si128(blocks[0][offset]);
+    v = _mm_insert_epi8(v, blocks[1][offset], 1);
+    v = _mm_insert_epi8(v, blocks[2][offset], 2);
+    v = _mm_insert_epi8(v, blocks[3][offset], 3);
+    v = _mm_insert_epi8(v, blocks[4][offset], 4);
+    v = _mm_insert_epi8(v, blocks[5][offset], 5);
+    v = _mm_insert_epi8(v, blocks[6][offset], 6);
+    v = _mm_insert_epi8(v, blocks[7][offset], 7);
+    return _mm256_cvtepu8_epi32(v);
 }
 
-REELTUNE_AVX2 inline __m256i MeanOf(__m256i word, int shift) {
-    return _mm256_xor_si256(
-        _mm256_and_si256(_mm256_srli_epi32(word, shift), _mm256_set1_epi32(0xFF)),
-        _mm256_set1_epi32(MeanFlip));
+// The mean of eight DCT blocks from the first bytes of their DCs.
+REELTUNE_AVX2 inline __m256i MeanAt(const std::uint8_t* const* blocks, int offset) {
+    return _mm256_xor_si256(BytesAt(blocks, offset), _mm256_set1_epi32(MeanFlip));
 }
 
 REELTUNE_AVX2 inline __m256i Times(__m256i v, int factor) {
@@ -109,29 +118,23 @@ REELTUNE_AVX2 void MakeAvx2(const std::uint8_t* frame, Thumbnail& out) {
     for (int row = 0; row < MacroblocksDown; ++row) {
         std::uint8_t* top = out.rgb.data() + row * PixelsPerMacroblock * Stride;
         for (int start : RunStarts) {
-            const __m256i sources = _mm256_loadu_si256(
-                reinterpret_cast<const __m256i*>(Sources.data() + row * MacroblocksAcross + start));
-            // Byte 3 holds STA, byte 4 begins Y0: one gather for both.
-            const __m256i head = Gather(frame, sources, VideoStatusByte);
-            const __m256i damaged =
-                _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_and_si256(head, _mm256_set1_epi32(0xF0)),
-                                                    _mm256_setzero_si256()),
-                                 _mm256_set1_epi32(-1));
-            const __m256i luma[LumaBlocks] = {
-                Times(_mm256_sub_epi32(MeanOf(head, 8), lumaFloor), LumaGain),
-                Times(_mm256_sub_epi32(MeanOf(Gather(frame, sources, LumaBlockStart[1]), 0),
-                                       lumaFloor),
-                      LumaGain),
-                Times(_mm256_sub_epi32(MeanOf(Gather(frame, sources, LumaBlockStart[2]), 0),
-                                       lumaFloor),
-                      LumaGain),
-                Times(_mm256_sub_epi32(MeanOf(Gather(frame, sources, LumaBlockStart[3]), 0),
-                                       lumaFloor),
-                      LumaGain)};
-            const __m256i cr =
-                _mm256_sub_epi32(MeanOf(Gather(frame, sources, CrBlockStart), 0), chromaZero);
-            const __m256i cb =
-                _mm256_sub_epi32(MeanOf(Gather(frame, sources, CbBlockStart), 0), chromaZero);
+            const std::int32_t* sources = Sources.data() + row * MacroblocksAcross + start;
+            const std::uint8_t* blocks[Lanes];
+            for (int i = 0; i < Lanes; ++i) {
+                blocks[i] = frame + sources[i];
+            }
+            const __m256i damaged = _mm256_xor_si256(
+                _mm256_cmpeq_epi32(
+                    _mm256_and_si256(BytesAt(blocks, VideoStatusByte), _mm256_set1_epi32(0xF0)),
+                    _mm256_setzero_si256()),
+                _mm256_set1_epi32(-1));
+            __m256i luma[LumaBlocks];
+            for (int y = 0; y < LumaBlocks; ++y) {
+                luma[y] =
+                    Times(_mm256_sub_epi32(MeanAt(blocks, LumaBlockStart[y]), lumaFloor), LumaGain);
+            }
+            const __m256i cr = _mm256_sub_epi32(MeanAt(blocks, CrBlockStart), chromaZero);
+            const __m256i cb = _mm256_sub_epi32(MeanAt(blocks, CbBlockStart), chromaZero);
             const __m256i red = _mm256_add_epi32(Times(cr, CrToRed), half);
             const __m256i green = _mm256_add_epi32(_mm256_add_epi32(Times(cr, CrToGreen), half),
                                                    Times(cb, CbToGreen));
