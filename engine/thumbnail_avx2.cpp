@@ -4,6 +4,7 @@
 
 #include "engine/videolayout.h"
 
+#include <cstring>
 #include <immintrin.h>
 
 // Only these functions use AVX2 instructions, and only after HasAvx2() said yes: the rest of
@@ -42,6 +43,7 @@ constexpr std::array<std::int32_t, VideoBlocksPerFrame> Sources = MakeSources();
 // The first byte of a DC coefficient, flipped in its sign bit, is the block's mean: the DC's
 // lowest bit falls away in the halving.
 constexpr int MeanFlip = 0x80;
+constexpr int StaMask = 0xF0;
 
 // One byte of each of eight video blocks, widened to a 32-bit lane: loaded one by one, which
 // costs less than a gather on processors whose gathers are slow.
@@ -55,6 +57,24 @@ REELTUNE_AVX2 inline __m256i BytesAt(const std::uint8_t* const* blocks, int offs
     v = _mm_insert_epi8(v, blocks[6][offset], 6);
     v = _mm_insert_epi8(v, blocks[7][offset], 7);
     return _mm256_cvtepu8_epi32(v);
+}
+
+// Bytes 3 and 4 of each of eight video blocks, in the low 16 bits of a lane.
+REELTUNE_AVX2 inline __m256i HeadsAt(const std::uint8_t* const* blocks) {
+    auto pair = [&](int i) {
+        std::uint16_t bytes;
+        std::memcpy(&bytes, blocks[i] + VideoStatusByte, sizeof bytes); // little-endian
+        return bytes;
+    };
+    __m128i v = _mm_cvtsi32_si128(pair(0));
+    v = _mm_insert_epi16(v, pair(1), 1);
+    v = _mm_insert_epi16(v, pair(2), 2);
+    v = _mm_insert_epi16(v, pair(3), 3);
+    v = _mm_insert_epi16(v, pair(4), 4);
+    v = _mm_insert_epi16(v, pair(5), 5);
+    v = _mm_insert_epi16(v, pair(6), 6);
+    v = _mm_insert_epi16(v, pair(7), 7);
+    return _mm256_cvtepu16_epi32(v);
 }
 
 // The mean of eight DCT blocks from the first bytes of their DCs.
@@ -123,15 +143,18 @@ REELTUNE_AVX2 void MakeAvx2(const std::uint8_t* frame, Thumbnail& out) {
             for (int i = 0; i < Lanes; ++i) {
                 blocks[i] = frame + sources[i];
             }
+            // Byte 3 holds STA and byte 4 begins Y0: one load for both.
+            const __m256i head = HeadsAt(blocks);
             const __m256i damaged = _mm256_xor_si256(
-                _mm256_cmpeq_epi32(
-                    _mm256_and_si256(BytesAt(blocks, VideoStatusByte), _mm256_set1_epi32(0xF0)),
-                    _mm256_setzero_si256()),
+                _mm256_cmpeq_epi32(_mm256_and_si256(head, _mm256_set1_epi32(StaMask)),
+                                   _mm256_setzero_si256()),
                 _mm256_set1_epi32(-1));
-            __m256i luma[LumaBlocks];
-            for (int y = 0; y < LumaBlocks; ++y) {
-                luma[y] =
-                    Times(_mm256_sub_epi32(MeanAt(blocks, LumaBlockStart[y]), lumaFloor), LumaGain);
+            __m256i luma[LumaBlocks] = {
+                _mm256_xor_si256(_mm256_srli_epi32(head, 8), _mm256_set1_epi32(MeanFlip)),
+                MeanAt(blocks, LumaBlockStart[1]), MeanAt(blocks, LumaBlockStart[2]),
+                MeanAt(blocks, LumaBlockStart[3])};
+            for (__m256i& term : luma) {
+                term = Times(_mm256_sub_epi32(term, lumaFloor), LumaGain);
             }
             const __m256i cr = _mm256_sub_epi32(MeanAt(blocks, CrBlockStart), chromaZero);
             const __m256i cb = _mm256_sub_epi32(MeanAt(blocks, CbBlockStart), chromaZero);
