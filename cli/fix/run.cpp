@@ -69,10 +69,7 @@ int RunFix(const FixOptions& options) {
             r.message = batchInput.problem;
         } else if (stop || StopRequested()) {
             stop = true;
-            r.input = input;
-            r.output = options.inPlace ? input : OutputNameFor(options, input);
-            r.result = FixResult::Result::Cancelled;
-            r.message = "not started: stopped";
+            r = NotStarted(request, input);
         } else {
             FixPlan plan = planner.Plan(input);
             plan.recording = recordings[static_cast<std::size_t>(i)];

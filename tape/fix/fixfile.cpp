@@ -52,6 +52,27 @@ std::string FailureText(const RunOutcome& outcome, const FixRequest& options,
     return {};
 }
 
+// The same outcome's kind.
+FixFailure FailureKind(const RunOutcome& outcome, const FixRequest& options) {
+    using Result = RunOutcome::Result;
+    switch (outcome.result) {
+    case Result::NotRun:
+        return FixFailure::NotAFile;
+    case Result::OpenFailed:
+        return outcome.message == InputOpenFailed && !options.inPlace ? FixFailure::CannotRead
+                                                                      : FixFailure::CannotWrite;
+    case Result::ReadFailed:
+        return FixFailure::CannotRead;
+    case Result::WriteFailed:
+        return FixFailure::CannotWrite;
+    case Result::Cancelled:
+        return FixFailure::Stopped;
+    case Result::Completed:
+        break;
+    }
+    return FixFailure::None;
+}
+
 std::string BadFrameStop(const BadFrame& bad, bool inPlace) {
     return "frame " + std::to_string(bad.frame) + " at byte " + std::to_string(bad.offset) +
            " fails the frame test" +
@@ -155,6 +176,7 @@ FixResult FixFile(const FixRequest& options, const std::string& input, const Fix
     stop = window.terminated();
     const bool completed = outcome.result == RunOutcome::Result::Completed;
     if (completed && r.frames == 0) {
+        r.failure = FixFailure::NotDv;
         r.message = NoFramesText(r.ntscFrames);
         files.DeleteFile(staged);
     } else if (completed) {
@@ -171,6 +193,7 @@ FixResult FixFile(const FixRequest& options, const std::string& input, const Fix
                 // A copy that cannot be made whole is no result: it is deleted below. In place
                 // the frames stay done.
                 r.result = FixResult::Result::Failed;
+                r.failure = FixFailure::Container;
                 r.message = options.inPlace ? "the frames are done, but " + r.message
                                             : "nothing was written: " + r.message +
                                                   "; without --follow-container only the "
@@ -180,21 +203,25 @@ FixResult FixFile(const FixRequest& options, const std::string& input, const Fix
         if (!options.inPlace && r.result == FixResult::Result::Completed &&
             !Publish(files, staged, plan.output, plan.replaces)) {
             r.result = FixResult::Result::Failed;
+            r.failure = FixFailure::CannotWrite;
             r.message = CreateProblem(plan.output);
         } else if (!options.inPlace && r.result != FixResult::Result::Completed) {
             files.DeleteFile(staged);
         }
         AddWarnings(r, options);
     } else if (outcome.result == RunOutcome::Result::Cancelled && window.stoppedAtBadFrame()) {
+        r.failure = FixFailure::BadFrame;
         r.message = BadFrameStop(window.stopFrame(), options.inPlace);
     } else if (outcome.result == RunOutcome::Result::Cancelled) {
         r.result = FixResult::Result::Cancelled;
+        r.failure = FixFailure::Stopped;
         r.message = options.inPlace ? "stopped; the frames done so far stay changed"
                                     : "stopped; nothing was written";
     } else {
         if (!options.inPlace) {
             files.DeleteFile(staged); // a failed read keeps what it wrote: no result here
         }
+        r.failure = FailureKind(outcome, options);
         r.message = FailureText(outcome, options, input, plan.output, files);
     }
     return r;

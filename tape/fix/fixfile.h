@@ -19,6 +19,7 @@ struct FixResult {
     std::string input;
     std::string output; // the input itself in place
     Result result = Result::Failed;
+    FixFailure failure = FixFailure::None; // why it failed or was cancelled
     std::string message; // why it failed, was skipped or cancelled; empty when completed
     std::vector<std::string> warnings; // of a file that completed all the same
     std::int64_t frames = 0;
@@ -43,6 +44,9 @@ FixResult FixFile(const FixRequest& request, const std::string& input, const Fix
 
 // A file that was not run: refused, skipped or, with `dryRun`, what the run would do.
 FixResult NotRun(const std::string& input, const FixPlan& plan, bool dryRun);
+
+// A file of the batch left alone after a stop.
+FixResult NotStarted(const FixRequest& request, const std::string& input);
 
 // The report model's view of a request and of one file's outcome.
 FixReportOptions ReportOptions(const FixRequest& request, bool dryRun);

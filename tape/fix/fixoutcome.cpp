@@ -5,6 +5,7 @@ FixResult NotRun(const std::string& input, const FixPlan& plan, bool dryRun) {
     r.input = input;
     r.output = plan.output;
     r.message = plan.message;
+    r.failure = plan.failure;
     r.recording = plan.recording;
     switch (plan.action) {
     case FixPlan::Action::Skip:
@@ -20,6 +21,16 @@ FixResult NotRun(const std::string& input, const FixPlan& plan, bool dryRun) {
         r.result = FixResult::Result::Failed;
         break;
     }
+    return r;
+}
+
+FixResult NotStarted(const FixRequest& request, const std::string& input) {
+    FixResult r;
+    r.input = input;
+    r.output = request.inPlace ? input : OutputNameFor(request, input);
+    r.result = FixResult::Result::Cancelled;
+    r.failure = FixFailure::Stopped;
+    r.message = "not started: stopped";
     return r;
 }
 

@@ -125,15 +125,18 @@ FixPlan FixPlanner::Plan(const std::string& input) {
         return plan;
     }
     if (!files_.FileExists(input)) {
+        plan.failure = FixFailure::NotAFile;
         plan.message = InputProblem(input);
         return plan;
     }
     if (IsRawDvName(input) && StartsWithNtscFrame(files_, input)) {
+        plan.failure = FixFailure::System525;
         plan.message = "refused: 525/60 DV, which Reeltune does not change";
         return plan;
     }
     if (options_.inPlace) {
         if (!claimed_.insert(Place(input)).second) {
+            plan.failure = FixFailure::Refused;
             plan.message = "refused: already fixed in place by this run";
             return plan;
         }
@@ -144,6 +147,7 @@ FixPlan FixPlanner::Plan(const std::string& input) {
     plan.message = OutputRefusal(input, plan.output, plan);
     if (!plan.message.empty() && plan.action == FixPlan::Action::Run) {
         plan.action = FixPlan::Action::Refuse;
+        plan.failure = FixFailure::Refused;
         return plan;
     }
     claimed_.insert(Place(plan.output));

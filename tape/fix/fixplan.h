@@ -20,8 +20,9 @@ struct FixInput {
 struct FixPlan {
     enum class Action { Run, Skip, Refuse };
     Action action = Action::Refuse;
-    std::string output;      // the input itself in place
-    std::string message;     // why it is skipped or refused
+    std::string output;                    // the input itself in place
+    std::string message;                   // why it is skipped or refused
+    FixFailure failure = FixFailure::None; // of a refusal
     bool replaces = false;   // --force over a file that was there before this invocation
     RecordingPlan recording; // the move of its recording dates, decided before any is run
 };

@@ -13,6 +13,21 @@ enum class BadFrames {
     Copy,  // written unchanged (left alone in place), and the file goes on
 };
 
+// Why a file of a fix was not fixed, typed, so that a front end never reads the message to
+// learn it.
+enum class FixFailure {
+    None,
+    Refused,     // its output's name is taken or claimed, or its dates cannot be moved
+    NotAFile,    // no such file, or a folder, a device
+    System525,   // 525/60 DV, which Reeltune does not change
+    NotDv,       // no 625/50 frame found
+    CannotRead,  // opening or reading the input failed
+    CannotWrite, // creating, writing, renaming the output (or the input in place) failed
+    BadFrame,    // a frame failed the frame test and the request says stop
+    Container,   // the container's fields could not be followed
+    Stopped,     // stopped, or not started after a stop
+};
+
 // What a fix is asked to do to each file, whichever front end asks: the first window's
 // options, and where the results go.
 struct FixRequest {
