@@ -24,6 +24,7 @@ constexpr int PixelsPerMacroblock = MacroblockSize / DctBlockSize; // 2 across, 
 // overlaps the one before it, whose damage it must not count again.
 constexpr std::array<int, 6> RunStarts = {0, 8, 16, 24, 32, MacroblocksAcross - Lanes};
 constexpr int OverlappingLanes = RunStarts[4] + Lanes - RunStarts[5];
+static_assert(OverlappingLanes >= 0 && OverlappingLanes < Lanes, "the runs cover each row once");
 
 // The byte offset in the frame of each macroblock's video block, the picture's rows top to
 // bottom: eight neighbours of a row are gathered at once.
