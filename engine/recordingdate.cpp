@@ -112,8 +112,8 @@ bool ReadTime(const std::uint8_t* pack, std::int64_t& timeOfDay) {
     return true;
 }
 
-void WriteDate(std::uint8_t* pack, std::int64_t midnight) {
-    const CivilTime date = CivilOfSeconds(midnight);
+// `date` is the calendar's reading of `midnight`, made once by the caller.
+void WriteDate(std::uint8_t* pack, std::int64_t midnight, const CivilTime& date) {
     pack[2] = static_cast<std::uint8_t>((pack[2] & DayKeep) | ToBcd(date.day));
     const std::uint8_t week = pack[3] >> WeekShift;
     const std::uint8_t newWeek =
@@ -188,8 +188,8 @@ public:
         }
     }
 
-    // Moves the packs of the blocks that `walk` hands to the function it is given, with the
-    // count so far.
+    // Moves the packs of the blocks that `walk` hands to the first function it is given, and
+    // the packs it hands to the second, with the count so far.
     template <typename Walk> RecordingShiftCount Blocks(Walk&& walk) const {
         // Held here, not in the object, so that the walk keeps them in registers: a write to a
         // pack's bytes may alias any memory, and each would reload them.
@@ -203,7 +203,7 @@ public:
                 Move(p, time, count, [this](std::uint8_t* q) { return MoveTime(q); });
             }
         };
-        walk([&](std::uint8_t* block) { ForEachPack(block, pack); }, count);
+        walk([&](std::uint8_t* block) { ForEachPack(block, pack); }, pack, count);
         return count;
     }
 
@@ -247,11 +247,15 @@ private:
     // The calendar, met once a frame for each kind: kept out of the walk, which stays small.
     [[gnu::noinline]] bool MoveDate(std::uint8_t* pack) const {
         std::int64_t midnight = 0;
-        if (!ReadDate(pack, midnight) || !datesMove_ ||
-            !Carried(midnight + days_ * SecondsPerDay)) {
+        if (!ReadDate(pack, midnight) || !datesMove_) {
             return false;
         }
-        WriteDate(pack, midnight + days_ * SecondsPerDay);
+        const std::int64_t moved = midnight + days_ * SecondsPerDay;
+        const CivilTime date = CivilOfSeconds(moved);
+        if (date.year < FirstCarriedYear || date.year > LastCarriedYear) {
+            return false;
+        }
+        WriteDate(pack, moved, date);
         return true;
     }
 
@@ -321,12 +325,43 @@ RecordingStamp ReadRecordingStamp(const std::uint8_t* blocks, int count) {
 }
 
 RecordingShiftCount ShiftFrameRecording(std::uint8_t* frame, std::int64_t shift) {
-    return Shift(frame, shift).Blocks([frame](const auto& move, const RecordingShiftCount&) {
-        for (int i = 0; i < BlocksPerFrame; ++i) {
-            move(frame + i * BlockSize);
-        }
-    });
+    return Shift(frame, shift)
+        .Blocks([frame](const auto& move, const auto&, const RecordingShiftCount&) {
+            for (int i = 0; i < BlocksPerFrame; ++i) {
+                move(frame + i * BlockSize);
+            }
+        });
 }
+
+namespace {
+
+constexpr int AudioStrideBytes = AudioBlockStride * BlockSize;
+static_assert(AudioBlocksPerSequence <= 32);
+
+// Whether two blocks carry the same bytes after their IDs: in 16-byte pieces, the last
+// overlapping the one before it, each compared in one vector operation where the machine has
+// one. A call to memcmp would cost as much as the comparison.
+bool SameBody(const std::uint8_t* a, const std::uint8_t* b) {
+    using Piece = std::uint64_t __attribute__((vector_size(16)));
+    constexpr int PieceBytes = sizeof(Piece);
+    constexpr int Last = BlockSize - PieceBytes;
+    static_assert(BlockSize - BlockBody > PieceBytes);
+    Piece differ{};
+    const auto compare = [&](int at) {
+        Piece x;
+        Piece y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        differ |= x ^ y;
+    };
+    for (int at = BlockBody; at < Last; at += PieceBytes) {
+        compare(at);
+    }
+    compare(Last);
+    return (differ[0] | differ[1]) == 0;
+}
+
+} // namespace
 
 RecordingShiftCount ShiftRecognisedFrameRecording(std::uint8_t* frame, std::int64_t shift) {
     // A camera repeats its subcode and VAUX blocks pack for pack in every other sequence: a
@@ -340,33 +375,46 @@ RecordingShiftCount ShiftRecognisedFrameRecording(std::uint8_t* frame, std::int6
     };
     constexpr int DateBlocks = LastVauxBlock - FirstSubcodeBlock + 1;
     std::array<Twin, 2 * DateBlocks> twins;
-    return Shift(frame, shift).Blocks([&](const auto& move, RecordingShiftCount& count) {
-        for (int s = 0; s < SequencesPerFrame; ++s) {
-            std::uint8_t* sequence = frame + s * BlocksPerSequence * BlockSize;
-            for (int k = FirstSubcodeBlock; k <= LastVauxBlock; ++k) {
-                std::uint8_t* block = sequence + k * BlockSize;
-                Twin& twin =
-                    twins[static_cast<std::size_t>(s % 2 * DateBlocks + k - FirstSubcodeBlock)];
-                if (twin.known && SectionTypeOf(block[Id0]) == SectionTypeOf(twin.before[Id0]) &&
-                    std::memcmp(block + BlockBody, twin.before.data() + BlockBody,
-                                BlockSize - BlockBody) == 0) {
-                    std::memcpy(block + BlockBody, twin.after + BlockBody, BlockSize - BlockBody);
-                    count.moved += twin.count.moved;
-                    count.damaged += twin.count.damaged;
-                    continue;
+    return Shift(frame, shift)
+        .Blocks([&](const auto& move, const auto& pack, RecordingShiftCount& count) {
+            for (int s = 0; s < SequencesPerFrame; ++s) {
+                std::uint8_t* sequence = frame + s * BlocksPerSequence * BlockSize;
+                for (int k = FirstSubcodeBlock; k <= LastVauxBlock; ++k) {
+                    std::uint8_t* block = sequence + k * BlockSize;
+                    Twin& twin =
+                        twins[static_cast<std::size_t>(s % 2 * DateBlocks + k - FirstSubcodeBlock)];
+                    if (twin.known &&
+                        SectionTypeOf(block[Id0]) == SectionTypeOf(twin.before[Id0]) &&
+                        SameBody(block, twin.before.data())) {
+                        std::memcpy(block + BlockBody, twin.after + BlockBody,
+                                    BlockSize - BlockBody);
+                        count.moved += twin.count.moved;
+                        count.damaged += twin.count.damaged;
+                        continue;
+                    }
+                    std::memcpy(twin.before.data(), block, BlockSize);
+                    const RecordingShiftCount was = count;
+                    move(block);
+                    twin.known = true;
+                    twin.after = block;
+                    twin.count = {count.moved - was.moved, count.damaged - was.damaged};
                 }
-                std::memcpy(twin.before.data(), block, BlockSize);
-                const RecordingShiftCount was = count;
-                move(block);
-                twin.known = true;
-                twin.after = block;
-                twin.count = {count.moved - was.moved, count.damaged - was.damaged};
+                // One AAUX pack to an audio block: their headers are tested together, without a
+                // branch each, as a block's packs are.
+                std::uint8_t* audio = sequence + FirstAudioBlock * BlockSize;
+                std::uint32_t maybe = 0;
+                for (int a = 0; a < AudioBlocksPerSequence; ++a) {
+                    const std::uint8_t* block = audio + a * AudioStrideBytes;
+                    const bool audioPack = SectionTypeOf(block[Id0]) == SctAudio;
+                    maybe |=
+                        static_cast<std::uint32_t>(audioPack & MaybeRecording(block[AauxPackStart]))
+                        << a;
+                }
+                for (; maybe != 0; maybe &= maybe - 1) {
+                    pack(audio + std::countr_zero(maybe) * AudioStrideBytes + AauxPackStart);
+                }
             }
-            for (int a = 0; a < AudioBlocksPerSequence; ++a) {
-                move(sequence + (FirstAudioBlock + a * AudioBlockStride) * BlockSize);
-            }
-        }
-    });
+        });
 }
 
 } // namespace dv
