@@ -11,6 +11,8 @@ void ExamineWorker::RegisterTypes() {
     qRegisterMetaType<SplitRequest>();
     qRegisterMetaType<MergeRequest>();
     qRegisterMetaType<std::shared_ptr<tapewindow::MergeJobResult>>();
+    qRegisterMetaType<std::shared_ptr<tapewindow::FixJobRequest>>();
+    qRegisterMetaType<std::shared_ptr<tapewindow::FixFileOutcome>>();
 }
 
 TapeContext ExamineWorker::ContextFor(int id, bool job) {
@@ -52,4 +54,17 @@ void ExamineWorker::merge(int id, const MergeRequest& request) {
     SystemFileServices files;
     emit mergeDone(id, std::make_shared<tapewindow::MergeJobResult>(
                            tapewindow::RunMergeJob(request, files, ContextFor(id, true))));
+}
+
+void ExamineWorker::fix(int id, const std::shared_ptr<tapewindow::FixJobRequest>& request) {
+    SystemFileServices files;
+    tapewindow::FixJobEvents events;
+    events.started = [this](std::size_t index) { emit fixStarted(static_cast<int>(index)); };
+    events.finished = [this](std::size_t index, const tapewindow::FixFileOutcome& outcome) {
+        emit fixFileDone(static_cast<int>(index),
+                         std::make_shared<tapewindow::FixFileOutcome>(outcome));
+    };
+    tapewindow::RunFixJob(request->request, request->inputs, request->verify, files,
+                          ContextFor(id, true), events);
+    emit fixDone(id);
 }

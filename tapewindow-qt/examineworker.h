@@ -2,6 +2,7 @@
 
 #include "tape/split/splitfile.h"
 #include "tapewindow/filelist.h"
+#include "tapewindow/fixjob.h"
 #include "tapewindow/jobresult.h"
 #include "tapewindow/mergejob.h"
 #include "tapewindow/reportjob.h"
@@ -41,6 +42,8 @@ public slots:
     void split(int id, const SplitRequest& request);
     // Merges the passes (or plans it, dry), as reeltune-cli merge does.
     void merge(int id, const MergeRequest& request);
+    // Fixes the files as one batch, as reeltune-cli fix does, each file's end posted as it comes.
+    void fix(int id, const std::shared_ptr<tapewindow::FixJobRequest>& request);
 
 signals:
     void progress(int id, int percent);
@@ -48,6 +51,9 @@ signals:
     void reported(int id, const tapewindow::JobResult& result);
     void splitDone(int id, std::shared_ptr<tapewindow::SplitJobResult> result);
     void mergeDone(int id, std::shared_ptr<tapewindow::MergeJobResult> result);
+    void fixStarted(int index);
+    void fixFileDone(int index, std::shared_ptr<tapewindow::FixFileOutcome> outcome);
+    void fixDone(int id);
 
 private:
     // An examination stops with the window; a job also by its own cancel.

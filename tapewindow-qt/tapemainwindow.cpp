@@ -1,6 +1,7 @@
 #include "tapewindow-qt/tapemainwindow.h"
 
 #include "tapewindow-qt/examineworker.h"
+#include "tapewindow-qt/fixdialog.h"
 #include "tapewindow-qt/mergedialog.h"
 #include "tapewindow-qt/splitdialog.h"
 #include "tapewindow-qt/thumbnailimage.h"
@@ -233,6 +234,7 @@ void TapeMainWindow::updateActions() {
     report_->setEnabled(examined);
     split_->setEnabled(examined);
     merge_->setEnabled(selectedExamined().size() >= 2);
+    fix_->setEnabled(!selectedExamined().empty());
 }
 
 void TapeMainWindow::connectJobs() {
@@ -280,9 +282,40 @@ void TapeMainWindow::connectJobs() {
             if (id == JobId && mergeDialog_ != nullptr) {
                 mergeDialog_->setProgress(percent);
             }
+            if (id == JobId && fixDialog_ != nullptr) {
+                fixDialog_->setProgress(percent);
+            }
         },
         Qt::QueuedConnection);
     connect(merge_, &QPushButton::clicked, this, &TapeMainWindow::mergePasses);
+    connect(this, &TapeMainWindow::writeFixes, worker_, &ExamineWorker::fix, Qt::QueuedConnection);
+    connect(
+        worker_, &ExamineWorker::fixStarted, this,
+        [this](int index) {
+            if (fixDialog_ != nullptr) {
+                fixDialog_->fileStarted(index);
+            }
+        },
+        Qt::QueuedConnection);
+    connect(
+        worker_, &ExamineWorker::fixFileDone, this,
+        [this](int index, const std::shared_ptr<tapewindow::FixFileOutcome>& outcome) {
+            if (fixDialog_ != nullptr) {
+                fixDialog_->fileDone(index, outcome);
+            }
+        },
+        Qt::QueuedConnection);
+    connect(
+        worker_, &ExamineWorker::fixDone, this,
+        [this](int) {
+            jobEnded();
+            if (fixDialog_ != nullptr) {
+                fixDialog_->finished();
+            }
+            emit fixFinished();
+        },
+        Qt::QueuedConnection);
+    connect(fix_, &QPushButton::clicked, this, &TapeMainWindow::fixSelected);
     askMergeName_ = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, text(Text::MergeOutputName), suggested,
                                             QStringLiteral("DV (*.dv)"));
@@ -333,6 +366,28 @@ std::vector<std::size_t> TapeMainWindow::selectedExamined() const {
     }
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+void TapeMainWindow::fixSelected() {
+    const std::vector<std::size_t> rows = selectedExamined();
+    if (rows.empty() || fixDialog_ != nullptr) {
+        return;
+    }
+    std::vector<std::string> inputs;
+    for (std::size_t row : rows) {
+        inputs.push_back(list_[row].path);
+    }
+    auto* dialog = new FixDialog(language_, inputs, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    fixDialog_ = dialog;
+    connect(dialog, &FixDialog::run, this,
+            [this](const std::shared_ptr<tapewindow::FixJobRequest>& request) {
+                jobStarted();
+                emit writeFixes(JobId, request);
+            });
+    connect(dialog, &FixDialog::stopRequested, this, [this] { worker_->cancelJobs(); });
+    dialog->open();
+    emit fixDialogShown(dialog);
 }
 
 void TapeMainWindow::mergePasses() {

@@ -2,6 +2,7 @@
 
 #include "tape/merge/mergerun.h"
 #include "tape/split/splitfile.h"
+#include "tapewindow/fixjob.h"
 #include "tapewindow/filelist.h"
 #include "tapewindow/jobresult.h"
 #include "tapewindow/reportjob.h"
@@ -20,6 +21,7 @@ class QTableWidget;
 class TimelineWidget;
 class ExamineWorker;
 class SplitDialog;
+class FixDialog;
 class MergeDialog;
 
 // The tape window: the list of captures, each examined by itself on the worker thread one
@@ -64,6 +66,9 @@ signals:
     void splitDialogShown(SplitDialog* dialog);
     void writeMerge(int id, const MergeRequest& request);
     void mergeFinished(const QString& failure);
+    void writeFixes(int id, const std::shared_ptr<tapewindow::FixJobRequest>& request);
+    void fixDialogShown(FixDialog* dialog);
+    void fixFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +90,7 @@ private:
     QString reportNameFromDialog();
     void splitIntoTakes();
     void mergePasses();
+    void fixSelected();
     // The selected rows that are examined, in the list's order.
     std::vector<std::size_t> selectedExamined() const;
     void connectJobs();
@@ -112,6 +118,7 @@ private:
     int jobs_ = 0; // asked of the worker, their results not back yet
     QPointer<SplitDialog> splitDialog_;
     QPointer<MergeDialog> mergeDialog_;
+    QPointer<FixDialog> fixDialog_;
     std::function<QString(const QString&)> askMergeName_;
     std::function<bool()> askClose_;
     std::function<QString()> askReportName_;

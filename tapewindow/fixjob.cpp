@@ -41,6 +41,28 @@ JobResult JobResultOf(const FixResult& fix) {
     return job;
 }
 
+namespace {
+
+std::string Name(std::string_view name) {
+    return std::string(name);
+}
+
+} // namespace
+
+std::string FixRowText(const FixRequest& request, const FixFileOutcome& outcome,
+                       Language language) {
+    if (!outcome.job.Done()) {
+        return FailureText(outcome.job, language);
+    }
+    std::string text = FixFileLine(ReportOptions(request, false), FileReport(outcome.fix), Name);
+    if (outcome.verified) {
+        text += std::string("; ") +
+                TextOf(outcome.verify.proof.proven ? Text::FixVerified : Text::FixNotVerified,
+                       language);
+    }
+    return text;
+}
+
 std::vector<FixFileOutcome> RunFixJob(const FixRequest& request,
                                       const std::vector<std::string>& inputs, bool verify,
                                       FileServices& files, const TapeContext& context,

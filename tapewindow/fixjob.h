@@ -22,6 +22,13 @@ struct FixFileOutcome {
     VerifyOutcome verify;
 };
 
+// What the dialog hands the worker.
+struct FixJobRequest {
+    FixRequest request;
+    std::vector<std::string> inputs;
+    bool verify = false;
+};
+
 struct FixJobEvents {
     std::function<void(std::size_t index)> started;                         // the file in hand
     std::function<void(std::size_t index, const FixFileOutcome&)> finished; // its row's result
@@ -38,5 +45,9 @@ std::vector<FixFileOutcome> RunFixJob(const FixRequest& request,
                                       const std::vector<std::string>& inputs, bool verify,
                                       FileServices& files, const TapeContext& context,
                                       const FixJobEvents& events = {});
+
+// The row's result: the command line's line for the file, then the proof's verdict; or the
+// typed failure's text.
+std::string FixRowText(const FixRequest& request, const FixFileOutcome& outcome, Language language);
 
 } // namespace tapewindow

@@ -108,6 +108,23 @@ constexpr std::array<Entry, static_cast<std::size_t>(Text::Count)> Table = {{
     {Text::MergeWrite, "Свести…", "Merge…"},
     {Text::MergeOutputName, "Куда записать сведённую ленту", "Where to write the merged tape"},
     {Text::MergeWritten, "Записано:", "Written:"},
+    {Text::FixTimecode, "Начальный таймкод", "Start timecode"},
+    {Text::FixAspect, "Формат кадра", "Aspect"},
+    {Text::FixKeep, "оставить", "keep"},
+    {Text::FixRecording, "Дата записи", "Recording date"},
+    {Text::FixRecordingSet, "задать", "set"},
+    {Text::FixRecordingShift, "сдвинуть", "shift"},
+    {Text::FixInPlace, "Исправить на месте", "Fix in place"},
+    {Text::FixBadFrames, "Кадры с ошибкой", "Bad frames"},
+    {Text::FixBadStop, "остановиться", "stop"},
+    {Text::FixBadPatch, "исправить", "patch"},
+    {Text::FixBadCopy, "скопировать как есть", "copy unchanged"},
+    {Text::FixVerify, "Проверить результаты", "Verify the results"},
+    {Text::FixStart, "Исправить", "Fix"},
+    {Text::FixResultColumn, "Результат", "Result"},
+    {Text::FixVerified, "проверено: только метаданные изменены",
+     "verified: only the metadata changed"},
+    {Text::FixNotVerified, "проверка не прошла", "not verified"},
 }};
 
 constexpr bool InOrder() {

@@ -101,7 +101,23 @@ enum class Text {
     MergeWrite,
     MergeOutputName,
     MergeWritten, // followed by the output's name
-    Count         // not a text: how many there are
+    FixTimecode,  // a start timecode set, or kept
+    FixAspect,
+    FixKeep,
+    FixRecording,
+    FixRecordingSet,
+    FixRecordingShift,
+    FixInPlace,
+    FixBadFrames,
+    FixBadStop,
+    FixBadPatch,
+    FixBadCopy,
+    FixVerify,
+    FixStart,
+    FixResultColumn,
+    FixVerified,
+    FixNotVerified,
+    Count // not a text: how many there are
 };
 
 const char* TextOf(Text text, Language language);

@@ -1,3 +1,4 @@
+#include "tapewindow-qt/fixdialog.h"
 #include "tapewindow-qt/mergedialog.h"
 #include "tapewindow-qt/splitdialog.h"
 #include "tapewindow-qt/tapemainwindow.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
@@ -469,6 +471,111 @@ private slots:
 
     // Closing the window, or the desktop session's end, during work: asked first, then the
     // work stops, the files not yet examined left waiting.
+    // "Fix…" over the selected files writes, copy and in place, the bytes reeltune-cli fix
+    // writes with the same options; a file whose output is taken is refused with the command
+    // line's reason and the other goes on; each copy is verified on request.
+    void fixWritesWhatTheCommandLineWrites() {
+        namespace fs = std::filesystem;
+        for (const bool inPlace : {false, true}) {
+            const std::string mode = inPlace ? "fix-place" : "fix-copy";
+            const std::string inWindow = dir.file(mode + "-window");
+            const std::string byCli = dir.file(mode + "-cli");
+            for (const std::string& folder : {inWindow, byCli}) {
+                fs::create_directory(folder);
+                fs::copy_file(dir.file("tape.dv"), folder + "/a.dv");
+                fs::copy_file(dir.file("second.dv"), folder + "/b.dv");
+                if (!inPlace) {
+                    testdv::WriteFile(folder + "/b_out.dv", std::vector<std::uint8_t>(3, 1));
+                }
+            }
+            TapeMainWindow window(tapewindow::Language::English);
+            window.show();
+            Drop(window, {QString::fromStdString(inWindow + "/a.dv"),
+                          QString::fromStdString(inWindow + "/b.dv")});
+            QVERIFY(AllExamined(window));
+            window.findChild<QTableWidget*>()->selectAll();
+            ClickWhenEnabled(&window, "Fix…");
+            auto* dialog = window.findChild<FixDialog*>();
+            QVERIFY(dialog != nullptr);
+            for (auto* box : dialog->findChildren<QCheckBox*>()) {
+                box->setChecked(box->text() == QStringLiteral("Start timecode") ||
+                                (box->text() == QStringLiteral("Fix in place") && inPlace) ||
+                                (box->text() == QStringLiteral("Verify the results") && !inPlace));
+            }
+            dialog->findChild<QLineEdit*>(QStringLiteral("timecode"))
+                ->setText(QStringLiteral("10:20:30:04"));
+            dialog->findChild<QComboBox*>(QStringLiteral("aspect"))->setCurrentIndex(2);
+            dialog->findChild<QComboBox*>(QStringLiteral("badFrames"))->setCurrentIndex(1);
+            QSignalSpy finished(&window, &TapeMainWindow::fixFinished);
+            ClickWhenEnabled(dialog, "Fix");
+            QVERIFY(finished.wait(60000));
+
+            QStringList cli = {QStringLiteral("fix"),          QStringLiteral("-q"),
+                               QStringLiteral("--timecode"),   QStringLiteral("10:20:30:04"),
+                               QStringLiteral("--aspect"),     QStringLiteral("16:9"),
+                               QStringLiteral("--bad-frames"), QStringLiteral("patch")};
+            if (inPlace) {
+                cli << QStringLiteral("--in-place");
+            }
+            cli << QString::fromStdString(byCli + "/a.dv")
+                << QString::fromStdString(byCli + "/b.dv");
+            QCOMPARE(RunCli(cli), inPlace ? 0 : 1);
+            QVERIFY(FolderFiles(inWindow) == FolderFiles(byCli));
+            QVERIFY(FolderFiles(inWindow).size() == (inPlace ? 2U : 4U));
+
+            auto* rows = dialog->findChild<QTableWidget*>(QStringLiteral("files"));
+            const QString first = rows->item(0, 1)->text();
+            QVERIFY2(first.contains(QStringLiteral("completed")), qPrintable(first));
+            QCOMPARE(first.contains(QStringLiteral("verified: only the metadata changed")),
+                     !inPlace);
+            if (!inPlace) {
+                const QString second = rows->item(1, 1)->text();
+                QVERIFY2(second.contains(QString::fromStdString(
+                             "refused: " + inWindow +
+                             "/b_out.dv exists (--force replaces it, --skip-existing skips it)")),
+                         qPrintable(second));
+            }
+            ClickWhenEnabled(dialog, "Close");
+        }
+    }
+
+    void stoppingAFixLeavesNoPartialFile() {
+        namespace fs = std::filesystem;
+        const std::string folder = dir.file("fix-stop");
+        fs::create_directory(folder);
+        // Long enough that a stop at the first progress lands inside the file.
+        const std::vector<std::uint8_t> take = testdv::ReadFile(dir.file("tape.dv"));
+        std::vector<std::uint8_t> tape;
+        for (int i = 0; i < 40; ++i) {
+            tape.insert(tape.end(), take.begin(), take.end());
+        }
+        testdv::WriteFile(folder + "/long.dv", tape);
+        TapeMainWindow window(tapewindow::Language::English);
+        window.show();
+        Drop(window, {QString::fromStdString(folder + "/long.dv")});
+        QVERIFY(AllExamined(window));
+        window.findChild<QTableWidget*>()->selectRow(0);
+        ClickWhenEnabled(&window, "Fix…");
+        auto* dialog = window.findChild<FixDialog*>();
+        QVERIFY(dialog != nullptr);
+        dialog->findChild<QComboBox*>(QStringLiteral("aspect"))->setCurrentIndex(1);
+        auto* progress = dialog->findChild<QProgressBar*>();
+        connect(progress, &QProgressBar::valueChanged, dialog, [dialog](int value) {
+            if (value > 0 && value < 100) {
+                emit dialog->stopRequested();
+            }
+        });
+        QSignalSpy finished(&window, &TapeMainWindow::fixFinished);
+        ClickWhenEnabled(dialog, "Fix");
+        QVERIFY(finished.wait(60000));
+        const QString result =
+            dialog->findChild<QTableWidget*>(QStringLiteral("files"))->item(0, 1)->text();
+        QVERIFY2(!result.isEmpty() && !result.contains(QStringLiteral("completed")),
+                 qPrintable(result));
+        QCOMPARE(FolderFiles(folder).size(), 1U); // long.dv alone: no result, no .part
+        ClickWhenEnabled(dialog, "Close");
+    }
+
     void closingDuringWorkAsksThenStops() {
         const std::pair<const char*, std::function<bool(TapeMainWindow&)>> enders[] = {
             {"close", [](TapeMainWindow& w) { return w.close(); }},
