@@ -125,7 +125,7 @@ tapewindow::FixChoices FixDialog::choices() const {
 
 void FixDialog::reject() {
     if (running_) {
-        emit stopRequested(); // the dialog closes once the worker has stopped
+        emit stopRequested(); // it stays to show each file's result once the worker stops
         return;
     }
     QDialog::reject();

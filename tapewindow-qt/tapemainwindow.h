@@ -2,8 +2,8 @@
 
 #include "tape/merge/mergerun.h"
 #include "tape/split/splitfile.h"
-#include "tapewindow/fixjob.h"
 #include "tapewindow/filelist.h"
+#include "tapewindow/fixjob.h"
 #include "tapewindow/jobresult.h"
 #include "tapewindow/reportjob.h"
 #include "tapewindow/texts.h"

@@ -47,6 +47,26 @@ std::string Name(std::string_view name) {
     return std::string(name);
 }
 
+// One file of the batch: its recording move decided, planned, then run.
+FixResult FixOne(const FixRequest& request, const std::string& input, FixPlanner& planner,
+                 FileServices& files, const TapeContext& context, bool& stop) {
+    const RecordingPlan recording =
+        files.FileExists(input) ? PlanRecording(request, files, input) : RecordingPlan{};
+    if (!recording.refusal.empty()) {
+        // The command line refuses the whole batch for it; here the rest go on.
+        FixResult refused;
+        refused.input = input;
+        refused.failure = FixFailure::Refused;
+        refused.message = recording.refusal;
+        return refused;
+    }
+    FixPlan plan = planner.Plan(input);
+    plan.recording = recording;
+    return plan.action == FixPlan::Action::Run
+               ? FixFile(request, input, plan, files, context, {}, stop)
+               : NotRun(input, plan, false);
+}
+
 } // namespace
 
 std::string FixRowText(const FixRequest& request, const FixFileOutcome& outcome,
@@ -80,22 +100,11 @@ std::vector<FixFileOutcome> RunFixJob(const FixRequest& request,
         if (events.started) {
             events.started(i);
         }
-        const RecordingPlan recording =
-            files.FileExists(input) ? PlanRecording(request, files, input) : RecordingPlan{};
         if (stop || context.Stopped()) {
             stop = true;
             outcome.fix = NotStarted(request, input);
-        } else if (!recording.refusal.empty()) {
-            // The command line refuses the whole batch for it; here the rest go on.
-            outcome.fix.input = input;
-            outcome.fix.failure = FixFailure::Refused;
-            outcome.fix.message = recording.refusal;
         } else {
-            FixPlan plan = planner.Plan(input);
-            plan.recording = recording;
-            outcome.fix = plan.action == FixPlan::Action::Run
-                              ? FixFile(request, input, plan, files, context, {}, stop)
-                              : NotRun(input, plan, false);
+            outcome.fix = FixOne(request, input, planner, files, context, stop);
         }
         outcome.job = JobResultOf(outcome.fix);
         if (verify && !request.inPlace && !stop &&
