@@ -102,6 +102,15 @@ HWND JobDialog::Label(int id, const std::wstring& text) {
     return Make(L"STATIC", text, SS_LEFT | SS_NOPREFIX, 0, id);
 }
 
+HWND JobDialog::Combo(int id, const std::vector<std::wstring>& items) {
+    HWND combo = Make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, id);
+    for (const std::wstring& item : items) {
+        ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
+    ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    return combo;
+}
+
 HWND JobDialog::Progress(int id) {
     HWND bar = Make(PROGRESS_CLASSW, L"", 0, 0, id);
     ::SendMessageW(bar, PBM_SETRANGE32, 0, 100);

@@ -10,8 +10,8 @@
 // Posted to the owner once a job's dialog has closed: the owner may let it go then.
 inline constexpr UINT WM_TAPE_DIALOG_CLOSED = WM_APP + 6;
 
-// A window of the tape window's own for one job (a split, a merge): modal to its owner, which
-// stays disabled while it is open, in the system's controls at the owner's density. The job's
+// A window of the tape window's own for one job (a split, a merge, a fix): modal to its owner,
+// which stays disabled while it is open, in the system's controls at the owner's density. The job's
 // dialogs say what their controls are and where they go; this makes them and their font.
 class JobDialog {
 public:
@@ -38,6 +38,8 @@ protected:
     HWND Button(int id, tapewindow::Text caption, DWORD style = BS_PUSHBUTTON);
     HWND Edit(int id, const std::wstring& text, DWORD style = ES_AUTOHSCROLL);
     HWND Label(int id, const std::wstring& text);
+    // A drop-down list of `items`, the first chosen.
+    HWND Combo(int id, const std::vector<std::wstring>& items);
     HWND List(int id, const std::vector<std::wstring>& headings);
     HWND Progress(int id);
     // Rows of cells into a report list, then every column as wide as its contents.

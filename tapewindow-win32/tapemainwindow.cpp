@@ -443,7 +443,9 @@ void TapeMainWindow::UpdateActions() {
                                               tapewindow::FileStatus::Done;
     ::EnableWindow(Control("saveReport"), examined ? TRUE : FALSE);
     ::EnableWindow(Control("split"), examined ? TRUE : FALSE);
-    ::EnableWindow(Control("merge"), SelectedExamined().size() >= 2 ? TRUE : FALSE);
+    const std::size_t selected = SelectedExamined().size();
+    ::EnableWindow(Control("merge"), selected >= 2 ? TRUE : FALSE);
+    ::EnableWindow(Control("fix"), selected >= 1 ? TRUE : FALSE);
 }
 
 std::vector<std::size_t> TapeMainWindow::SelectedExamined() const {
@@ -531,7 +533,7 @@ void TapeMainWindow::SaveReport() {
 
 void TapeMainWindow::SplitIntoTakes() {
     const int current = Current();
-    if (current < 0 || splitDialog_ != nullptr || mergeDialog_ != nullptr) {
+    if (current < 0 || DialogOpen()) {
         return;
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
@@ -547,7 +549,7 @@ void TapeMainWindow::SplitIntoTakes() {
 
 void TapeMainWindow::MergePasses() {
     const std::vector<std::size_t> rows = SelectedExamined();
-    if (rows.size() < 2 || splitDialog_ != nullptr || mergeDialog_ != nullptr) {
+    if (rows.size() < 2 || DialogOpen()) {
         return;
     }
     std::vector<std::string> passes;
@@ -565,6 +567,27 @@ void TapeMainWindow::MergePasses() {
     mergeDialog_->Merged = [this](const std::string& output) { AddPaths({output}); };
     mergeDialog_->Show();
     mergeDialog_->Plan();
+}
+
+void TapeMainWindow::FixSelected() {
+    const std::vector<std::size_t> rows = SelectedExamined();
+    if (rows.empty() || DialogOpen()) {
+        return;
+    }
+    std::vector<std::string> inputs;
+    for (std::size_t row : rows) {
+        inputs.push_back(list_[row].path);
+    }
+    fixDialog_ = std::make_unique<FixDialog>(window_, language_, inputs);
+    fixDialog_->Run = [this](const tapewindow::FixJobRequest& request) {
+        RunJob([this, request] { worker_.Fix(JobId, request); });
+    };
+    fixDialog_->StopRequested = [this] { StopJob(); };
+    fixDialog_->Show();
+}
+
+bool TapeMainWindow::DialogOpen() const {
+    return splitDialog_ != nullptr || mergeDialog_ != nullptr || fixDialog_ != nullptr;
 }
 
 void TapeMainWindow::RunJob(std::function<void()> job) {
@@ -590,6 +613,9 @@ void TapeMainWindow::StopJob() {
             merge.job = stopped;
             mergeDialog_->ShowResult(merge);
         }
+        if (fixDialog_ != nullptr) {
+            fixDialog_->Finished(stopped);
+        }
     } else if (busyId_ == JobId) {
         worker_.Cancel();
     }
@@ -609,6 +635,15 @@ void TapeMainWindow::OnMerged(std::unique_ptr<tapewindow::MergeJobResult> result
     busyId_ = 0;
     if (mergeDialog_ != nullptr && !closing_) {
         mergeDialog_->ShowResult(*result);
+    }
+    StartNext();
+}
+
+void TapeMainWindow::OnFixed() {
+    worker_.Finished();
+    busyId_ = 0;
+    if (fixDialog_ != nullptr && !closing_) {
+        fixDialog_->Finished({});
     }
     StartNext();
 }
@@ -644,6 +679,8 @@ void TapeMainWindow::OnCommand(int id) {
         SplitIntoTakes();
     } else if (id == tapewindow::TapeControlId(Named("merge"))) {
         MergePasses();
+    } else if (id == tapewindow::TapeControlId(Named("fix"))) {
+        FixSelected();
     }
 }
 
@@ -721,6 +758,9 @@ LRESULT TapeMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (mergeDialog_ != nullptr) {
                 mergeDialog_->SetProgress(static_cast<int>(lParam));
             }
+            if (fixDialog_ != nullptr) {
+                fixDialog_->SetProgress(static_cast<int>(lParam));
+            }
             return 0;
         }
         const std::int64_t index = list_.IndexOf(static_cast<int>(wParam));
@@ -748,12 +788,31 @@ LRESULT TapeMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         OnMerged(std::unique_ptr<tapewindow::MergeJobResult>(
             reinterpret_cast<tapewindow::MergeJobResult*>(lParam)));
         return 0;
+    case WM_TAPE_FIX_STARTED:
+        if (fixDialog_ != nullptr && !closing_) {
+            fixDialog_->FileStarted(static_cast<std::size_t>(wParam));
+        }
+        return 0;
+    case WM_TAPE_FIX_FILE: {
+        const std::unique_ptr<tapewindow::FixFileOutcome> outcome(
+            reinterpret_cast<tapewindow::FixFileOutcome*>(lParam));
+        if (fixDialog_ != nullptr && !closing_) {
+            fixDialog_->FileDone(static_cast<std::size_t>(wParam), *outcome);
+        }
+        return 0;
+    }
+    case WM_TAPE_FIXED:
+        OnFixed();
+        return 0;
     case WM_TAPE_DIALOG_CLOSED:
         if (splitDialog_ != nullptr && splitDialog_->Handle() == nullptr) {
             splitDialog_.reset();
         }
         if (mergeDialog_ != nullptr && mergeDialog_->Handle() == nullptr) {
             mergeDialog_.reset();
+        }
+        if (fixDialog_ != nullptr && fixDialog_->Handle() == nullptr) {
+            fixDialog_.reset();
         }
         return 0;
     case WM_CLOSE:
@@ -777,7 +836,7 @@ LRESULT TapeMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         worker_.Stop();
         // What the stopped work posted last, never to be handled now.
         MSG pending;
-        while (::PeekMessageW(&pending, window_, WM_TAPE_PROGRESS, WM_TAPE_MERGED, PM_REMOVE)) {
+        while (::PeekMessageW(&pending, window_, WM_TAPE_PROGRESS, WM_TAPE_FIXED, PM_REMOVE)) {
             TapeWorker::Discard(pending.message, pending.lParam);
         }
         if (QuitOnClose) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tapewindow-win32/fixdialog.h"
 #include "tapewindow-win32/mergedialog.h"
 #include "tapewindow-win32/splitdialog.h"
 #include "tapewindow-win32/tapeworker.h"
@@ -37,6 +38,7 @@ public:
     // The job dialog open now, or none.
     SplitDialog* OpenSplitDialog() const { return splitDialog_.get(); }
     MergeDialog* OpenMergeDialog() const { return mergeDialog_.get(); }
+    FixDialog* OpenFixDialog() const { return fixDialog_.get(); }
 
     // The questions the window asks; a test presets their answers.
     std::function<bool()> AskClose;               // stop the work and close?
@@ -70,11 +72,14 @@ private:
     void SaveReport();
     void SplitIntoTakes();
     void MergePasses();
+    void FixSelected();
+    bool DialogOpen() const;
     // A dialog's job on the worker, now or once the file examined now is done.
     void RunJob(std::function<void()> job);
     void StopJob();
     void OnSplit(std::unique_ptr<tapewindow::SplitJobResult> result);
     void OnMerged(std::unique_ptr<tapewindow::MergeJobResult> result);
+    void OnFixed();
     std::vector<std::size_t> SelectedExamined() const;
     bool Close();
     int Current() const; // the selected row, or -1
@@ -91,6 +96,7 @@ private:
     std::function<void()> pendingJob_; // a dialog's, waiting for the worker
     std::unique_ptr<SplitDialog> splitDialog_;
     std::unique_ptr<MergeDialog> mergeDialog_;
+    std::unique_ptr<FixDialog> fixDialog_;
     int shownId_ = 0; // the row whose timeline shows
     bool closing_ = false;
 };

@@ -82,6 +82,25 @@ void TapeWorker::Merge(int id, const MergeRequest& request) {
     });
 }
 
+void TapeWorker::Fix(int id, const tapewindow::FixJobRequest& request) {
+    Start([this, id, request] {
+        SystemFileServices files;
+        int shown = -1;
+        tapewindow::FixJobEvents events;
+        events.started = [this](std::size_t index) {
+            ::PostMessageW(window_, WM_TAPE_FIX_STARTED, index, 0);
+        };
+        events.finished = [this](std::size_t index, const tapewindow::FixFileOutcome& outcome) {
+            auto row = std::make_unique<tapewindow::FixFileOutcome>(outcome);
+            ::PostMessageW(window_, WM_TAPE_FIX_FILE, index,
+                           reinterpret_cast<LPARAM>(row.release()));
+        };
+        tapewindow::RunFixJob(request.request, request.inputs, request.verify, files,
+                              ContextFor(id, shown), events);
+        ::PostMessageW(window_, WM_TAPE_FIXED, static_cast<WPARAM>(id), 0);
+    });
+}
+
 void TapeWorker::Discard(UINT message, LPARAM lParam) {
     if (message == WM_TAPE_EXAMINED) {
         delete reinterpret_cast<tapewindow::FileRow*>(lParam);
@@ -91,5 +110,7 @@ void TapeWorker::Discard(UINT message, LPARAM lParam) {
         delete reinterpret_cast<tapewindow::SplitJobResult*>(lParam);
     } else if (message == WM_TAPE_MERGED) {
         delete reinterpret_cast<tapewindow::MergeJobResult*>(lParam);
+    } else if (message == WM_TAPE_FIX_FILE) {
+        delete reinterpret_cast<tapewindow::FixFileOutcome*>(lParam);
     }
 }

@@ -6,6 +6,7 @@
 #include "tape/context.h"
 #include "tape/split/splitfile.h"
 #include "tapewindow/filelist.h"
+#include "tapewindow/fixjob.h"
 #include "tapewindow/jobresult.h"
 #include "tapewindow/mergejob.h"
 #include "tapewindow/reportjob.h"
@@ -27,6 +28,10 @@ inline constexpr UINT WM_TAPE_EXAMINED = WM_APP + 2; // lParam: a FileRow* the w
 inline constexpr UINT WM_TAPE_WORKDONE = WM_APP + 3; // lParam: a JobResult* the window takes
 inline constexpr UINT WM_TAPE_SPLIT = WM_APP + 4;    // lParam: a SplitJobResult* it takes
 inline constexpr UINT WM_TAPE_MERGED = WM_APP + 5;   // lParam: a MergeJobResult* it takes
+// WM_APP + 6 is the dialogs'. A fix's files, each as it starts and as it ends, then its end.
+inline constexpr UINT WM_TAPE_FIX_STARTED = WM_APP + 7; // wParam: the file's index
+inline constexpr UINT WM_TAPE_FIX_FILE = WM_APP + 8;    // wParam: index, lParam: a FixFileOutcome*
+inline constexpr UINT WM_TAPE_FIXED = WM_APP + 9;
 
 class TapeWorker {
 public:
@@ -42,6 +47,8 @@ public:
     // The split (or, dry, its plan) and the merge (or its plan) with their parts and plans.
     void Split(int id, const SplitRequest& request);
     void Merge(int id, const MergeRequest& request);
+    // The fix of the files as one batch, each file's start and result posted as it comes.
+    void Fix(int id, const tapewindow::FixJobRequest& request);
     // The job ended (its message arrived): its thread is done.
     void Finished();
     // Asks the job to stop at its next frame, and waits for it: it leaves only finished

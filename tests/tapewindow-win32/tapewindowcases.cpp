@@ -369,9 +369,8 @@ void ReportAndSplit(const Setting& s) {
     window->AddPaths({Narrow(s.File("tape.dv"))});
     PumpUntil([&] { return AllExamined(*window); }, "the file examined");
     Select(*window, 0);
-    Check(!::IsWindowEnabled(window->Control("merge")) &&
-              !::IsWindowEnabled(window->Control("fix")),
-          "merge and fix wait");
+    Check(!::IsWindowEnabled(window->Control("merge")) && ::IsWindowEnabled(window->Control("fix")),
+          "merge waits, fix for the examined file");
 
     window->AskReportName = [&] { return s.File("window"); }; // ".html" added
     ::SendMessageW(window->Control("saveReport"), BM_CLICK, 0, 0);
@@ -492,6 +491,59 @@ void Merge(const Setting& s) {
               "the merged file listed and examined");
     CheckEqual(Cell(*window, 2, Column::Name), "window-merged.dv", "the merged file's row");
     CheckEqual(Cell(*window, 2, Column::Damaged).substr(0, 2), "0 ", "the merged file's damage");
+}
+
+// Fix: a copy with the dialog's choices is the one fix writes with the same options, byte for
+// byte; a choice the command line refuses is refused before anything runs, and the file's row
+// shows its result.
+void Fix(const Setting& s) {
+    auto window = Window(tapewindow::Language::English);
+    window->AddPaths({Narrow(s.File("tape.dv"))});
+    PumpUntil([&] { return AllExamined(*window); }, "the file examined");
+    Select(*window, 0);
+    Click(window->Control("fix"));
+    FixDialog* dialog = window->OpenFixDialog();
+    Check(dialog != nullptr && ::IsWindowVisible(dialog->Handle()), "the fix dialog open");
+    Check(!::IsWindowEnabled(window->Handle()), "the window waits for its dialog");
+    ::CreateDirectoryW(s.File("window-fixed").c_str(), nullptr);
+    ::CreateDirectoryW(s.File("cli-fixed").c_str(), nullptr);
+    HWND files = dialog->Item(FixDialog::Files);
+    Check(Rows(files) == 1 && Cell(files, 0, 0) == "tape.dv", "the file's row");
+
+    ::SendMessageW(dialog->Item(FixDialog::SetTimecode), BM_SETCHECK, BST_CHECKED, 0);
+    ::SetWindowTextW(dialog->Item(FixDialog::Timecode), L"24:00:00:00");
+    Click(dialog->Item(FixDialog::StartButton));
+    Check(!dialog->Running() &&
+              Text(dialog->Item(FixDialog::Status)).find("24:00:00:00") != std::string::npos,
+          "a timecode no tape holds refused: " + Text(dialog->Item(FixDialog::Status)));
+
+    ::SetWindowTextW(dialog->Item(FixDialog::Timecode), L"01:02:03:04");
+    ::SendMessageW(dialog->Item(FixDialog::Aspect), CB_SETCURSEL, 2, 0);          // 16:9
+    ::SendMessageW(dialog->Item(FixDialog::BadFramesChoice), CB_SETCURSEL, 1, 0); // patch
+    ::SendMessageW(dialog->Item(FixDialog::Recording), CB_SETCURSEL, 2, 0);       // shift
+    ::SetWindowTextW(dialog->Item(FixDialog::RecordingText), L"+3600");
+    ::SetWindowTextW(dialog->Item(FixDialog::Folder), s.File("window-fixed").c_str());
+    ::SendMessageW(dialog->Item(FixDialog::Verify), BM_SETCHECK, BST_CHECKED, 0);
+    Click(dialog->Item(FixDialog::StartButton));
+    Check(dialog->Running(), "the fix on its way");
+    PumpUntil([&] { return !dialog->Running(); }, "the file fixed");
+    const std::string row = Cell(files, 0, 1);
+    Check(row.find(tapewindow::TextOf(tapewindow::Text::FixVerified,
+                                      tapewindow::Language::English)) != std::string::npos,
+          "the row's result, proven: " + row);
+    Check(RunCli(s,
+                 L"fix -q --timecode 01:02:03:04 --aspect 16:9 --bad-frames patch "
+                 L"--recording-shift +3600 --output-dir \"" +
+                     s.File("cli-fixed") + L"\" \"" + s.File("tape.dv") + L"\"",
+                 s.File("cli.out")) == 0,
+          "fix");
+    const std::string fixed = FileBytes(s.File("cli-fixed\\tape_out.dv"));
+    Check(!fixed.empty() && FileBytes(s.File("window-fixed\\tape_out.dv")) == fixed,
+          "the copy byte for byte: " + row);
+    Check(fixed != FileBytes(s.File("tape.dv")), "the copy changed");
+    Click(dialog->Item(FixDialog::CloseButton));
+    PumpUntil([&] { return window->OpenFixDialog() == nullptr; }, "the dialog closed");
+    Check(::IsWindowEnabled(window->Handle()), "the window back");
 }
 
 // Stopping a split in its dialog, and closing the window in the middle of one, which asks;
@@ -624,6 +676,7 @@ void Layout(const Setting&) {
 const std::map<std::string, void (*)(const Setting&)> Cases = {
     {"layout", Layout}, {"examine", Examine},           {"report_split", ReportAndSplit},
     {"merge", Merge},   {"close_mid_run", CloseMidRun}, {"session_end_mid_run", SessionEndMidRun},
+    {"fix", Fix},
 };
 
 } // namespace
