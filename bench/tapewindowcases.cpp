@@ -91,8 +91,10 @@ void MeasureTapeWindowCases(const BenchSettings& settings, const BenchData& full
 #if defined(REELTUNE_CLI_PATH)
     SystemFileServices files;
     const TapeContext context;
-    for (const auto& [label, path] :
+    for (const auto& input :
          {std::pair<const char*, const std::string&>{"DV", full.raw}, {"DV AVI", full.avi}}) {
+        const char* label = input.first; // named, not bound: clang 14's lambdas take no bindings
+        const std::string& path = input.second;
         tapewindow::FileRow row;
         const double window = MedianOf(settings.runs, [&] {
             row = tapewindow::FileRow{};
