@@ -176,13 +176,11 @@ void TapeMainWindow::startNext() {
     if (busy() || stop_) {
         return;
     }
-    const std::int64_t next = list_.NextWaiting();
+    const std::int64_t next = list_.StartNextWaiting();
     if (next < 0) {
         return;
     }
-    tapewindow::FileRow& row = list_[static_cast<std::size_t>(next)];
-    row.status = tapewindow::FileStatus::Examining;
-    row.percent = 0;
+    const tapewindow::FileRow& row = list_[static_cast<std::size_t>(next)];
     busyId_ = row.id;
     showRow(static_cast<std::size_t>(next));
     emit examine(row.id, QString::fromStdString(row.path));

@@ -229,6 +229,16 @@ std::int64_t FileList::NextWaiting() const {
     return -1;
 }
 
+std::int64_t FileList::StartNextWaiting() {
+    const std::int64_t next = NextWaiting();
+    if (next >= 0) {
+        FileRow& row = rows_[static_cast<std::size_t>(next)];
+        row.status = FileStatus::Examining;
+        row.percent = 0;
+    }
+    return next;
+}
+
 std::int64_t FileList::IndexOf(int id) const {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].id == id) {

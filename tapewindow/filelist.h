@@ -78,6 +78,9 @@ public:
 
     // The first row still waiting for its examination, or -1.
     std::int64_t NextWaiting() const;
+    // Examination goes from file to file by itself: the first row waiting becomes the one
+    // examined, from nothing done. That row, for the worker, or -1 when none waits.
+    std::int64_t StartNextWaiting();
     // The row with the id, or -1 if it was removed.
     std::int64_t IndexOf(int id) const;
 

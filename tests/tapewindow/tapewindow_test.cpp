@@ -81,6 +81,25 @@ TEST(TapeWindowFileList, AFolderOfThousandsOfFiles) {
     EXPECT_EQ(list.Size(), std::size_t{Files});
 }
 
+// Examination goes on by itself past rows done, failed or stopped, to the first still waiting,
+// which starts from nothing; with none left waiting nothing starts.
+TEST(TapeWindowFileList, TheNextWaitingRowStarts) {
+    FileList list;
+    ASSERT_EQ(list.Add({"/t/done.dv", "/t/failed.dv", "/t/stopped.dv", "/t/waiting.dv"}).size(),
+              4u);
+    list[0].status = FileStatus::Done;
+    list[1].status = FileStatus::Failed;
+    list[2].status = FileStatus::Stopped;
+    list[3].percent = 77; // left from before: the examination starts again at nothing
+    EXPECT_EQ(list.StartNextWaiting(), 3);
+    EXPECT_EQ(list[3].status, FileStatus::Examining);
+    EXPECT_EQ(list[3].percent, 0);
+    EXPECT_EQ(list[0].status, FileStatus::Done);
+    EXPECT_EQ(list[1].status, FileStatus::Failed);
+    EXPECT_EQ(list.StartNextWaiting(), -1); // the one examined is not started twice
+    EXPECT_EQ(list[3].status, FileStatus::Examining);
+}
+
 TEST(TapeWindowFileList, RowsSayWhatTheExaminationFound) {
     FileRow row;
     row.path = "/tapes/tape 1.dv";
