@@ -48,7 +48,8 @@ template <typename T, std::size_t N> T ChosenOf(HWND combo, const T (&values)[N]
 } // namespace
 
 FixDialog::FixDialog(HWND owner, tapewindow::Language language, std::vector<std::string> inputs)
-    : JobDialog(owner, language, Widen(tapewindow::TextOf(Text::Fix, language)), Width, Height),
+    : JobDialog(owner, language, Widen(tapewindow::TextOf(Text::Fix, language)), Width, Height,
+                {ProgressBar, Status, StopButton, CloseButton}),
       inputs_(std::move(inputs)) {
     Button(SetTimecode, Text::FixTimecode, BS_AUTOCHECKBOX);
     Edit(Timecode, L"00:00:00:00");
@@ -148,7 +149,7 @@ tapewindow::FixChoices FixDialog::Choices() const {
 }
 
 void FixDialog::Start() {
-    if (running_) {
+    if (Running()) {
         return;
     }
     const tapewindow::FixChoices c = Choices();
@@ -165,30 +166,20 @@ void FixDialog::Start() {
     for (std::size_t row = 0; row < inputs_.size(); ++row) {
         SetCell(Item(Files), row, ResultColumn, L"");
     }
-    ::SendMessageW(Item(ProgressBar), PBM_SETPOS, 0, 0);
-    ::SetWindowTextW(Item(Status), L"");
-    SetRunning(true);
+    BeginJob();
     Run(request);
 }
 
-void FixDialog::SetRunning(bool running) {
-    running_ = running;
+void FixDialog::EnableControls(bool running) {
     const BOOL idle = running ? FALSE : TRUE;
-    for (int id : {StartButton, CloseButton, SetTimecode, Timecode, Aspect, Recording,
-                   RecordingText, InPlace, BadFramesChoice}) {
+    for (int id : {StartButton, SetTimecode, Timecode, Aspect, Recording, RecordingText, InPlace,
+                   BadFramesChoice}) {
         ::EnableWindow(Item(id), idle);
     }
     // No original is left to prove a file fixed in place against, nor a folder to copy to.
     const BOOL copying = !running && !Checked(InPlace) ? TRUE : FALSE;
     ::EnableWindow(Item(Folder), copying);
     ::EnableWindow(Item(Verify), copying);
-    ::EnableWindow(Item(StopButton), running ? TRUE : FALSE);
-}
-
-void FixDialog::SetProgress(int percent) {
-    if (running_) {
-        ::SendMessageW(Item(ProgressBar), PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-    }
 }
 
 void FixDialog::FileStarted(std::size_t index) {
@@ -217,33 +208,15 @@ void FixDialog::Finished(const tapewindow::JobResult& job) {
     ::SetWindowTextW(Item(Status), Widen(tapewindow::FailureText(job, language_)).c_str());
 }
 
-void FixDialog::OnCommand(int id, int code) {
-    if (code != BN_CLICKED) {
-        return;
-    }
+void FixDialog::OnClick(int id) {
     switch (id) {
     case InPlace:
-        SetRunning(running_);
+        EnableControls(Running());
         break;
     case StartButton:
         Start();
         break;
-    case StopButton:
-        StopRequested();
-        break;
-    case CloseButton:
-    case IDCANCEL:
-        ::SendMessageW(Handle(), WM_CLOSE, 0, 0);
-        break;
     default:
         break;
     }
-}
-
-bool FixDialog::OnClose() {
-    if (running_) {
-        StopRequested(); // it stays to show each file's result once the worker stops
-        return false;
-    }
-    return true;
 }

@@ -39,27 +39,23 @@ public:
     FixDialog(HWND owner, tapewindow::Language language, std::vector<std::string> inputs);
 
     tapewindow::FixChoices Choices() const;
-    bool Running() const { return running_; }
     void Start();
-    void SetProgress(int percent);
     void FileStarted(std::size_t index);
     void FileDone(std::size_t index, const tapewindow::FixFileOutcome& outcome);
     // The batch ended; `job` says why none of it ran where it did not.
     void Finished(const tapewindow::JobResult& job);
+    void NotRun(const tapewindow::JobResult& job) override { Finished(job); }
 
     std::function<void(const tapewindow::FixJobRequest&)> Run; // to the worker, through the window
-    std::function<void()> StopRequested;
 
 protected:
-    void OnCommand(int id, int code) override;
-    bool OnClose() override;
+    void OnClick(int id) override;
+    void EnableControls(bool running) override;
     void LayOut(int width, int height) override;
 
 private:
-    void SetRunning(bool running);
     bool Checked(int id) const;
 
     std::vector<std::string> inputs_;
     FixRequest request_; // of the batch running
-    bool running_ = false;
 };

@@ -13,8 +13,8 @@ constexpr DWORD DialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME
 } // namespace
 
 JobDialog::JobDialog(HWND owner, tapewindow::Language language, const std::wstring& title,
-                     int width, int height)
-    : language_(language), owner_(owner) {
+                     int width, int height, JobControls controls)
+    : language_(language), controls_(controls), owner_(owner) {
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(owner, GWLP_HINSTANCE));
     WNDCLASSEXW type{};
     type.cbSize = sizeof(type);
@@ -68,6 +68,38 @@ void JobDialog::Close() {
     ::EnableWindow(owner_, TRUE);
     ::DestroyWindow(window_);
     ::PostMessageW(owner_, WM_TAPE_DIALOG_CLOSED, 0, 0);
+}
+
+void JobDialog::BeginJob() {
+    ::SendMessageW(Item(controls_.progress), PBM_SETPOS, 0, 0);
+    ::SetWindowTextW(Item(controls_.status), L"");
+    SetRunning(true);
+}
+
+void JobDialog::SetRunning(bool running) {
+    running_ = running;
+    EnableControls(running);
+    ::EnableWindow(Item(controls_.close), running ? FALSE : TRUE);
+    ::EnableWindow(Item(controls_.stop), running ? TRUE : FALSE);
+}
+
+void JobDialog::SetProgress(int percent) {
+    if (running_) {
+        ::SendMessageW(Item(controls_.progress), PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    }
+}
+
+void JobDialog::OnCommand(int id, int code) {
+    if (code != BN_CLICKED) {
+        return;
+    }
+    if (id == controls_.stop) {
+        StopRequested();
+    } else if (id == controls_.close || id == IDCANCEL) {
+        ::SendMessageW(window_, WM_CLOSE, 0, 0);
+    } else {
+        OnClick(id);
+    }
 }
 
 std::wstring JobDialog::TextOf(tapewindow::Text text) const {
@@ -193,7 +225,9 @@ LRESULT CALLBACK JobDialog::Procedure(HWND window, UINT message, WPARAM wParam, 
         }
         return 0;
     case WM_CLOSE:
-        if (self->OnClose()) {
+        if (self->running_) {
+            self->StopRequested(); // the dialog stays to show what the stop left
+        } else {
             self->Close();
         }
         return 0;

@@ -32,7 +32,8 @@ template <typename ColumnType> std::vector<std::wstring> Headings(tapewindow::La
 } // namespace
 
 MergeDialog::MergeDialog(HWND owner, tapewindow::Language language, std::vector<std::string> passes)
-    : JobDialog(owner, language, Widen(tapewindow::TextOf(Text::Merge, language)), Width, Height),
+    : JobDialog(owner, language, Widen(tapewindow::TextOf(Text::Merge, language)), Width, Height,
+                {ProgressBar, Status, StopButton, CloseButton}),
       passes_(std::move(passes)) {
     List(Facts, {L"", L""});
     ::SetWindowLongPtrW(Item(Facts), GWL_STYLE,
@@ -92,7 +93,7 @@ void MergeDialog::Plan() {
 }
 
 void MergeDialog::Write() {
-    if (running_ || !planned_ || !AskOutput) {
+    if (Running() || !planned_ || !AskOutput) {
         return;
     }
     const std::wstring output = AskOutput(Widen(tapewindow::DefaultMergeName(passes_.front())));
@@ -108,23 +109,12 @@ void MergeDialog::Write() {
 }
 
 void MergeDialog::Start(const MergeRequest& request) {
-    ::SendMessageW(Item(ProgressBar), PBM_SETPOS, 0, 0);
-    ::SetWindowTextW(Item(Status), L"");
-    SetRunning(true);
+    BeginJob();
     Run(request);
 }
 
-void MergeDialog::SetRunning(bool running) {
-    running_ = running;
+void MergeDialog::EnableControls(bool running) {
     ::EnableWindow(Item(WriteButton), !running && planned_ ? TRUE : FALSE);
-    ::EnableWindow(Item(CloseButton), running ? FALSE : TRUE);
-    ::EnableWindow(Item(StopButton), running ? TRUE : FALSE);
-}
-
-void MergeDialog::SetProgress(int percent) {
-    if (running_) {
-        ::SendMessageW(Item(ProgressBar), PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-    }
 }
 
 void MergeDialog::ShowPlan(const tapewindow::MergeJobResult& result) {
@@ -182,30 +172,14 @@ void MergeDialog::ShowResult(const tapewindow::MergeJobResult& result) {
     }
 }
 
-void MergeDialog::OnCommand(int id, int code) {
-    if (code != BN_CLICKED) {
-        return;
-    }
-    switch (id) {
-    case WriteButton:
-        Write();
-        break;
-    case StopButton:
-        StopRequested();
-        break;
-    case CloseButton:
-    case IDCANCEL:
-        ::SendMessageW(Handle(), WM_CLOSE, 0, 0);
-        break;
-    default:
-        break;
-    }
+void MergeDialog::NotRun(const tapewindow::JobResult& job) {
+    tapewindow::MergeJobResult result;
+    result.job = job;
+    ShowResult(result);
 }
 
-bool MergeDialog::OnClose() {
-    if (running_) {
-        StopRequested(); // the dialog closes once the worker has stopped
-        return false;
+void MergeDialog::OnClick(int id) {
+    if (id == WriteButton) {
+        Write();
     }
-    return true;
 }

@@ -29,31 +29,27 @@ public:
 
     MergeDialog(HWND owner, tapewindow::Language language, std::vector<std::string> passes);
 
-    bool Running() const { return running_; }
     bool Planned() const { return planned_; }
     // Asks for the plan (run by the window once the dialog shows).
     void Plan();
-    void SetProgress(int percent);
     void ShowResult(const tapewindow::MergeJobResult& result);
+    void NotRun(const tapewindow::JobResult& job) override;
 
-    std::function<void(const MergeRequest&)> Run; // to the worker, through the window
-    std::function<void()> StopRequested;
+    std::function<void(const MergeRequest&)> Run;   // to the worker, through the window
     std::function<void(const std::string&)> Merged; // written: the window lists it
     // The merged file's name, offered the default; empty: not now.
     std::function<std::wstring(const std::wstring&)> AskOutput;
 
 protected:
-    void OnCommand(int id, int code) override;
-    bool OnClose() override;
+    void OnClick(int id) override;
+    void EnableControls(bool running) override;
     void LayOut(int width, int height) override;
 
 private:
     void Write();
     void Start(const MergeRequest& request);
-    void SetRunning(bool running);
     void ShowPlan(const tapewindow::MergeJobResult& result);
 
     std::vector<std::string> passes_;
-    bool running_ = false;
     bool planned_ = false;
 };

@@ -40,7 +40,8 @@ std::wstring DialogTitle(tapewindow::Language language, const std::string& input
 } // namespace
 
 SplitDialog::SplitDialog(HWND owner, tapewindow::Language language, std::string input)
-    : JobDialog(owner, language, DialogTitle(language, input), Width, Height),
+    : JobDialog(owner, language, DialogTitle(language, input), Width, Height,
+                {ProgressBar, Status, StopButton, CloseButton}),
       input_(std::move(input)) {
     Button(RulesBox, Text::SplitRules, BS_GROUPBOX);
     for (std::size_t i = 0; i < tapewindow::CutRules.size(); ++i) {
@@ -127,32 +128,20 @@ tapewindow::SplitChoices SplitDialog::Choices() const {
 }
 
 void SplitDialog::Start(bool dryRun) {
-    if (running_) {
+    if (Running()) {
         return;
     }
     dryRun_ = dryRun;
-    ::SendMessageW(Item(ProgressBar), PBM_SETPOS, 0, 0);
-    ::SetWindowTextW(Item(Status), L"");
-    SetRunning(true);
+    BeginJob();
     Run(tapewindow::SplitRequestOf(input_, Choices(), dryRun));
 }
 
-void SplitDialog::SetRunning(bool running) {
-    running_ = running;
-    for (int id : {static_cast<int>(PreviewButton), static_cast<int>(WriteButton),
-                   static_cast<int>(CloseButton), static_cast<int>(Choose), static_cast<int>(Names),
-                   static_cast<int>(Folder), static_cast<int>(Shortest)}) {
+void SplitDialog::EnableControls(bool running) {
+    for (int id : {PreviewButton, WriteButton, Choose, Names, Folder, Shortest}) {
         ::EnableWindow(Item(id), running ? FALSE : TRUE);
     }
     for (std::size_t i = 0; i < tapewindow::CutRules.size(); ++i) {
         ::EnableWindow(Item(FirstRule + static_cast<int>(i)), running ? FALSE : TRUE);
-    }
-    ::EnableWindow(Item(StopButton), running ? TRUE : FALSE);
-}
-
-void SplitDialog::SetProgress(int percent) {
-    if (running_) {
-        ::SendMessageW(Item(ProgressBar), PBM_SETPOS, static_cast<WPARAM>(percent), 0);
     }
 }
 
@@ -179,10 +168,7 @@ void SplitDialog::ShowResult(const tapewindow::SplitJobResult& result) {
     }
 }
 
-void SplitDialog::OnCommand(int id, int code) {
-    if (code != BN_CLICKED) {
-        return;
-    }
+void SplitDialog::OnClick(int id) {
     switch (id) {
     case Choose: {
         const std::wstring folder = AskFolder ? AskFolder() : std::wstring();
@@ -198,22 +184,7 @@ void SplitDialog::OnCommand(int id, int code) {
     case WriteButton:
         Start(false);
         break;
-    case StopButton:
-        StopRequested();
-        break;
-    case CloseButton:
-    case IDCANCEL:
-        ::SendMessageW(Handle(), WM_CLOSE, 0, 0);
-        break;
     default:
         break;
     }
-}
-
-bool SplitDialog::OnClose() {
-    if (running_) {
-        StopRequested(); // the dialog closes once the worker has stopped
-        return false;
-    }
-    return true;
 }

@@ -36,25 +36,21 @@ public:
     SplitDialog(HWND owner, tapewindow::Language language, std::string input);
 
     tapewindow::SplitChoices Choices() const;
-    bool Running() const { return running_; }
     void Preview() { Start(true); }
-    void SetProgress(int percent);
     void ShowResult(const tapewindow::SplitJobResult& result);
+    void NotRun(const tapewindow::JobResult& job) override { ShowResult({job, {}}); }
 
     std::function<void(const SplitRequest&)> Run; // to the worker, through the window
-    std::function<void()> StopRequested;
-    std::function<std::wstring()> AskFolder; // empty: not now
+    std::function<std::wstring()> AskFolder;      // empty: not now
 
 protected:
-    void OnCommand(int id, int code) override;
-    bool OnClose() override;
+    void OnClick(int id) override;
+    void EnableControls(bool running) override;
     void LayOut(int width, int height) override;
 
 private:
     void Start(bool dryRun);
-    void SetRunning(bool running);
 
     std::string input_;
-    bool running_ = false;
     bool dryRun_ = true;
 };

@@ -182,7 +182,7 @@ TapeMainWindow::TapeMainWindow(HINSTANCE instance, tapewindow::Language language
     AskSplitFolder = [this] {
         const std::wstring title = TextOf(Text::Split);
         BROWSEINFOW browse{};
-        browse.hwndOwner = splitDialog_ != nullptr ? splitDialog_->Handle() : window_;
+        browse.hwndOwner = dialog_ != nullptr ? dialog_->Handle() : window_;
         browse.lpszTitle = title.c_str();
         browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
         PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&browse);
@@ -200,7 +200,7 @@ TapeMainWindow::TapeMainWindow(HINSTANCE instance, tapewindow::Language language
         const std::wstring title = TextOf(Text::MergeOutputName);
         OPENFILENAMEW dialog{};
         dialog.lStructSize = sizeof(dialog);
-        dialog.hwndOwner = mergeDialog_ != nullptr ? mergeDialog_->Handle() : window_;
+        dialog.hwndOwner = dialog_ != nullptr ? dialog_->Handle() : window_;
         dialog.lpstrFilter = L"DV (*.dv)\0*.dv\0";
         dialog.lpstrDefExt = L"dv";
         dialog.lpstrFile = name.data();
@@ -380,13 +380,11 @@ void TapeMainWindow::StartNext() {
         RunJob(std::exchange(pendingJob_, nullptr));
         return;
     }
-    const std::int64_t next = list_.NextWaiting();
+    const std::int64_t next = list_.StartNextWaiting();
     if (next < 0) {
         return;
     }
-    tapewindow::FileRow& row = list_[static_cast<std::size_t>(next)];
-    row.status = tapewindow::FileStatus::Examining;
-    row.percent = 0;
+    const tapewindow::FileRow& row = list_[static_cast<std::size_t>(next)];
     busyId_ = row.id;
     ShowRow(static_cast<std::size_t>(next));
     worker_.Examine(row.id, row.path);
@@ -533,61 +531,60 @@ void TapeMainWindow::SaveReport() {
 
 void TapeMainWindow::SplitIntoTakes() {
     const int current = Current();
-    if (current < 0 || DialogOpen()) {
+    if (current < 0 || dialog_ != nullptr) {
         return;
     }
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
-    splitDialog_ = std::make_unique<SplitDialog>(window_, language_, row.path);
-    splitDialog_->AskFolder = [this] { return AskSplitFolder(); };
-    splitDialog_->Run = [this](const SplitRequest& request) {
+    auto split = std::make_unique<SplitDialog>(window_, language_, row.path);
+    split->AskFolder = [this] { return AskSplitFolder(); };
+    split->Run = [this](const SplitRequest& request) {
         RunJob([this, request] { worker_.Split(JobId, request); });
     };
-    splitDialog_->StopRequested = [this] { StopJob(); };
-    splitDialog_->Show();
-    splitDialog_->Preview();
+    SplitDialog& dialog = *split;
+    Open(std::move(split));
+    dialog.Preview();
 }
 
 void TapeMainWindow::MergePasses() {
     const std::vector<std::size_t> rows = SelectedExamined();
-    if (rows.size() < 2 || DialogOpen()) {
+    if (rows.size() < 2 || dialog_ != nullptr) {
         return;
     }
     std::vector<std::string> passes;
     for (std::size_t row : rows) {
         passes.push_back(list_[row].path);
     }
-    mergeDialog_ = std::make_unique<MergeDialog>(window_, language_, passes);
-    mergeDialog_->AskOutput = [this](const std::wstring& suggested) {
-        return AskMergeName(suggested);
-    };
-    mergeDialog_->Run = [this](const MergeRequest& request) {
+    auto merge = std::make_unique<MergeDialog>(window_, language_, passes);
+    merge->AskOutput = [this](const std::wstring& suggested) { return AskMergeName(suggested); };
+    merge->Run = [this](const MergeRequest& request) {
         RunJob([this, request] { worker_.Merge(JobId, request); });
     };
-    mergeDialog_->StopRequested = [this] { StopJob(); };
-    mergeDialog_->Merged = [this](const std::string& output) { AddPaths({output}); };
-    mergeDialog_->Show();
-    mergeDialog_->Plan();
+    merge->Merged = [this](const std::string& output) { AddPaths({output}); };
+    MergeDialog& dialog = *merge;
+    Open(std::move(merge));
+    dialog.Plan();
 }
 
 void TapeMainWindow::FixSelected() {
     const std::vector<std::size_t> rows = SelectedExamined();
-    if (rows.empty() || DialogOpen()) {
+    if (rows.empty() || dialog_ != nullptr) {
         return;
     }
     std::vector<std::string> inputs;
     for (std::size_t row : rows) {
         inputs.push_back(list_[row].path);
     }
-    fixDialog_ = std::make_unique<FixDialog>(window_, language_, inputs);
-    fixDialog_->Run = [this](const tapewindow::FixJobRequest& request) {
+    auto fix = std::make_unique<FixDialog>(window_, language_, inputs);
+    fix->Run = [this](const tapewindow::FixJobRequest& request) {
         RunJob([this, request] { worker_.Fix(JobId, request); });
     };
-    fixDialog_->StopRequested = [this] { StopJob(); };
-    fixDialog_->Show();
+    Open(std::move(fix));
 }
 
-bool TapeMainWindow::DialogOpen() const {
-    return splitDialog_ != nullptr || mergeDialog_ != nullptr || fixDialog_ != nullptr;
+void TapeMainWindow::Open(std::unique_ptr<JobDialog> dialog) {
+    dialog_ = std::move(dialog);
+    dialog_->StopRequested = [this] { StopJob(); };
+    dialog_->Show();
 }
 
 void TapeMainWindow::RunJob(std::function<void()> job) {
@@ -603,18 +600,10 @@ void TapeMainWindow::RunJob(std::function<void()> job) {
 void TapeMainWindow::StopJob() {
     if (pendingJob_) {
         pendingJob_ = nullptr;
-        tapewindow::JobResult stopped;
-        stopped.failure = tapewindow::JobFailure::Stopped;
-        if (splitDialog_ != nullptr) {
-            splitDialog_->ShowResult({stopped, {}});
-        }
-        if (mergeDialog_ != nullptr) {
-            tapewindow::MergeJobResult merge;
-            merge.job = stopped;
-            mergeDialog_->ShowResult(merge);
-        }
-        if (fixDialog_ != nullptr) {
-            fixDialog_->Finished(stopped);
+        if (dialog_ != nullptr) {
+            tapewindow::JobResult stopped;
+            stopped.failure = tapewindow::JobFailure::Stopped;
+            dialog_->NotRun(stopped);
         }
     } else if (busyId_ == JobId) {
         worker_.Cancel();
@@ -624,8 +613,8 @@ void TapeMainWindow::StopJob() {
 void TapeMainWindow::OnSplit(std::unique_ptr<tapewindow::SplitJobResult> result) {
     worker_.Finished();
     busyId_ = 0;
-    if (splitDialog_ != nullptr && !closing_) {
-        splitDialog_->ShowResult(*result);
+    if (SplitDialog* dialog = OpenSplitDialog(); dialog != nullptr && !closing_) {
+        dialog->ShowResult(*result);
     }
     StartNext();
 }
@@ -633,8 +622,8 @@ void TapeMainWindow::OnSplit(std::unique_ptr<tapewindow::SplitJobResult> result)
 void TapeMainWindow::OnMerged(std::unique_ptr<tapewindow::MergeJobResult> result) {
     worker_.Finished();
     busyId_ = 0;
-    if (mergeDialog_ != nullptr && !closing_) {
-        mergeDialog_->ShowResult(*result);
+    if (MergeDialog* dialog = OpenMergeDialog(); dialog != nullptr && !closing_) {
+        dialog->ShowResult(*result);
     }
     StartNext();
 }
@@ -642,8 +631,8 @@ void TapeMainWindow::OnMerged(std::unique_ptr<tapewindow::MergeJobResult> result
 void TapeMainWindow::OnFixed() {
     worker_.Finished();
     busyId_ = 0;
-    if (fixDialog_ != nullptr && !closing_) {
-        fixDialog_->Finished({});
+    if (FixDialog* dialog = OpenFixDialog(); dialog != nullptr && !closing_) {
+        dialog->Finished({});
     }
     StartNext();
 }
@@ -752,14 +741,8 @@ LRESULT TapeMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_TAPE_PROGRESS: {
         if (static_cast<int>(wParam) == JobId) {
-            if (splitDialog_ != nullptr) {
-                splitDialog_->SetProgress(static_cast<int>(lParam));
-            }
-            if (mergeDialog_ != nullptr) {
-                mergeDialog_->SetProgress(static_cast<int>(lParam));
-            }
-            if (fixDialog_ != nullptr) {
-                fixDialog_->SetProgress(static_cast<int>(lParam));
+            if (dialog_ != nullptr) {
+                dialog_->SetProgress(static_cast<int>(lParam));
             }
             return 0;
         }
@@ -789,15 +772,15 @@ LRESULT TapeMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             reinterpret_cast<tapewindow::MergeJobResult*>(lParam)));
         return 0;
     case WM_TAPE_FIX_STARTED:
-        if (fixDialog_ != nullptr && !closing_) {
-            fixDialog_->FileStarted(static_cast<std::size_t>(wParam));
+        if (FixDialog* dialog = OpenFixDialog(); dialog != nullptr && !closing_) {
+            dialog->FileStarted(static_cast<std::size_t>(wParam));
         }
         return 0;
     case WM_TAPE_FIX_FILE: {
         const std::unique_ptr<tapewindow::FixFileOutcome> outcome(
             reinterpret_cast<tapewindow::FixFileOutcome*>(lParam));
-        if (fixDialog_ != nullptr && !closing_) {
-            fixDialog_->FileDone(static_cast<std::size_t>(wParam), *outcome);
+        if (FixDialog* dialog = OpenFixDialog(); dialog != nullptr && !closing_) {
+            dialog->FileDone(static_cast<std::size_t>(wParam), *outcome);
         }
         return 0;
     }
@@ -805,14 +788,8 @@ LRESULT TapeMainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         OnFixed();
         return 0;
     case WM_TAPE_DIALOG_CLOSED:
-        if (splitDialog_ != nullptr && splitDialog_->Handle() == nullptr) {
-            splitDialog_.reset();
-        }
-        if (mergeDialog_ != nullptr && mergeDialog_->Handle() == nullptr) {
-            mergeDialog_.reset();
-        }
-        if (fixDialog_ != nullptr && fixDialog_->Handle() == nullptr) {
-            fixDialog_.reset();
+        if (dialog_ != nullptr && dialog_->Handle() == nullptr) {
+            dialog_.reset();
         }
         return 0;
     case WM_CLOSE:

@@ -36,9 +36,9 @@ public:
     const tapewindow::FileList& Files() const { return list_; }
     const TimelineControl& Timeline() const;
     // The job dialog open now, or none.
-    SplitDialog* OpenSplitDialog() const { return splitDialog_.get(); }
-    MergeDialog* OpenMergeDialog() const { return mergeDialog_.get(); }
-    FixDialog* OpenFixDialog() const { return fixDialog_.get(); }
+    SplitDialog* OpenSplitDialog() const { return dynamic_cast<SplitDialog*>(dialog_.get()); }
+    MergeDialog* OpenMergeDialog() const { return dynamic_cast<MergeDialog*>(dialog_.get()); }
+    FixDialog* OpenFixDialog() const { return dynamic_cast<FixDialog*>(dialog_.get()); }
 
     // The questions the window asks; a test presets their answers.
     std::function<bool()> AskClose;               // stop the work and close?
@@ -73,7 +73,8 @@ private:
     void SplitIntoTakes();
     void MergePasses();
     void FixSelected();
-    bool DialogOpen() const;
+    // Opens a job's dialog, whose Stop reaches the worker through the window.
+    void Open(std::unique_ptr<JobDialog> dialog);
     // A dialog's job on the worker, now or once the file examined now is done.
     void RunJob(std::function<void()> job);
     void StopJob();
@@ -93,11 +94,9 @@ private:
     tapewindow::FileList list_;
     TapeWorker worker_;
     int busyId_ = 0;
-    std::function<void()> pendingJob_; // a dialog's, waiting for the worker
-    std::unique_ptr<SplitDialog> splitDialog_;
-    std::unique_ptr<MergeDialog> mergeDialog_;
-    std::unique_ptr<FixDialog> fixDialog_;
-    int shownId_ = 0; // the row whose timeline shows
+    std::function<void()> pendingJob_;  // a dialog's, waiting for the worker
+    std::unique_ptr<JobDialog> dialog_; // one at a time: it is modal
+    int shownId_ = 0;                   // the row whose timeline shows
     bool closing_ = false;
 };
 
