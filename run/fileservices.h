@@ -31,6 +31,13 @@ public:
     virtual std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) = 0;
     // Up to `count` bytes; fewer only at the end of the file.
     virtual std::int64_t Read(FileHandle file, void* buffer, std::int64_t count) = 0;
+    // Up to `count` bytes from `offset`, as Seek then Read; the position afterwards is not
+    // said. One call where the system has one: a scan that reads a little of every frame
+    // halves its calls.
+    virtual std::int64_t ReadAt(FileHandle file, std::int64_t offset, void* buffer,
+                                std::int64_t count) {
+        return Seek(file, offset, SeekOrigin::Start) == offset ? Read(file, buffer, count) : -1;
+    }
     // The bytes written; fewer than `count` when the disk or a size limit stopped it.
     virtual std::int64_t Write(FileHandle file, const void* buffer, std::int64_t count) = 0;
     // Starts writing to the disk what has been written to the file so far, without waiting for

@@ -94,10 +94,23 @@ std::int64_t PosixFileServices::Seek(FileHandle file, std::int64_t offset, SeekO
 }
 
 std::int64_t PosixFileServices::Read(FileHandle file, void* buffer, std::int64_t count) {
+    return ReadFully(file, buffer, count, -1);
+}
+
+std::int64_t PosixFileServices::ReadAt(FileHandle file, std::int64_t offset, void* buffer,
+                                       std::int64_t count) {
+    return offset < 0 ? -1 : ReadFully(file, buffer, count, offset);
+}
+
+std::int64_t PosixFileServices::ReadFully(FileHandle file, void* buffer, std::int64_t count,
+                                          std::int64_t offset) {
     auto* bytes = static_cast<char*>(buffer);
     std::int64_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(file, bytes + done, static_cast<std::size_t>(count - done));
+        const auto want = static_cast<std::size_t>(count - done);
+        const ssize_t n =
+            offset < 0 ? ::read(file, bytes + done, want)
+                       : ::pread(file, bytes + done, want, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) {
             continue;
         }

@@ -16,6 +16,8 @@ public:
     FileHandle CreateNew(const std::string& name) override;
     std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) override;
     std::int64_t Read(FileHandle file, void* buffer, std::int64_t count) override;
+    std::int64_t ReadAt(FileHandle file, std::int64_t offset, void* buffer,
+                        std::int64_t count) override;
     std::int64_t Write(FileHandle file, const void* buffer, std::int64_t count) override;
     void StartFlush(FileHandle file) override;
     bool Flush(FileHandle file) override;
@@ -32,6 +34,9 @@ private:
     // Keeps errno of a call that failed; `succeeded` of an open forgets the last failure.
     FileHandle Opened(FileHandle file);
     bool Succeeded(bool done);
+    // Reads until `count` bytes or the end: from the file's position when `offset` is
+    // negative, else from `offset`, leaving the position alone.
+    std::int64_t ReadFully(FileHandle file, void* buffer, std::int64_t count, std::int64_t offset);
 
     int lastError_ = 0;
 };

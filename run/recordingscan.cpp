@@ -74,22 +74,8 @@ public:
 private:
     // Reads `count` bytes at `at` into the buffer from `into`; the bytes read, or -1.
     std::int64_t ReadAt(std::int64_t at, std::int64_t count, std::int64_t into = 0) {
-        if (files_.Seek(file_, at, SeekOrigin::Start) != at) {
-            span.readFailed = true;
-            return -1;
-        }
-        std::int64_t got = 0;
-        while (got < count) {
-            const std::int64_t rc = files_.Read(file_, buffer_.data() + into + got, count - got);
-            if (rc < 0) {
-                span.readFailed = true;
-                return -1;
-            }
-            if (rc == 0) {
-                break;
-            }
-            got += rc;
-        }
+        const std::int64_t got = files_.ReadAt(file_, at, buffer_.data() + into, count);
+        span.readFailed = span.readFailed || got < 0;
         return got;
     }
 

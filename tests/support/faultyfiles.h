@@ -31,6 +31,11 @@ public:
         }
         return SystemFileServices::Read(file, buffer, count);
     }
+    // As a seek and a read, so that a sweep over either reaches the scans that use it.
+    std::int64_t ReadAt(FileHandle file, std::int64_t offset, void* buffer,
+                        std::int64_t count) override {
+        return FileServices::ReadAt(file, offset, buffer, count);
+    }
     std::int64_t Write(FileHandle file, const void* buffer, std::int64_t count) override {
         if ((fault_ == Fault::Write || fault_ == Fault::ShortWrite) && ++writes_ == nth_) {
             if (fault_ == Fault::Write) {
