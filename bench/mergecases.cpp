@@ -111,7 +111,7 @@ void MeasureMergeRuns(const BenchSettings& s, const BenchData& full, std::vector
             peerMerge.push_back(passes[static_cast<std::size_t>(p)]);
         }
         peerMerge.insert(peerMerge.end(), {"-m", peerOut});
-        std::vector<double> merges, loops, peers, loopRatios, peerRatios;
+        std::vector<double> merges, loops, peers, loopRatios, peerRatios, floors, floorRatios;
         std::int64_t peakKiB = -1, peerPeakKiB = -1;
         bool same = true;
         for (int i = 0; i <= s.runs; ++i) { // the first run warms the cache and is not counted
@@ -122,8 +122,11 @@ void MeasureMergeRuns(const BenchSettings& s, const BenchData& full, std::vector
                 reference += ReadLoop(passes[static_cast<std::size_t>(p)]);
             }
             ::unlink(copy.c_str());
-            reference += CopyLoop(passes[0], copy);
+            // Any merge writes a tape's worth and waits for the disk: this much of the loops
+            // is the floor that no merge can go below on this disk.
+            const double flushedCopy = CopyLoop(passes[0], copy) + SyncFile(copy);
             reference += TimeSeconds([] { ::sync(); }); // the merge waits for the disk, too
+            reference += flushedCopy;
             ProgramRun theirs;
             if (peer) {
                 ::unlink(peerOut.c_str());
@@ -147,6 +150,8 @@ void MeasureMergeRuns(const BenchSettings& s, const BenchData& full, std::vector
                 if (theirs.seconds > 0) {
                     peers.push_back(theirs.seconds);
                     peerRatios.push_back(ours.seconds / theirs.seconds);
+                    floors.push_back(flushedCopy);
+                    floorRatios.push_back(flushedCopy / theirs.seconds);
                     peerPeakKiB = std::max(peerPeakKiB, theirs.peakKiB);
                 }
             }
@@ -187,6 +192,18 @@ void MeasureMergeRuns(const BenchSettings& s, const BenchData& full, std::vector
                           "(its peak %.1f MiB)",
                           count == 3 ? "three" : "two", static_cast<double>(peerPeakKiB) / 1024);
             row.name = name;
+            rows.push_back(row);
+            // The same against the floor: where a flushed copy alone is over the target, the
+            // target is out of reach on this disk for any merge.
+            row.bytes = bytes;
+            row.seconds = Median(floors);
+            row.ratio = Median(floorRatios);
+            std::snprintf(name, sizeof name,
+                          "the floor: a copy loop of one pass, flushed, against the peer's merge "
+                          "of %s passes",
+                          count == 3 ? "three" : "two");
+            row.name = name;
+            row.peakKiB = -1;
             rows.push_back(row);
         }
     }
