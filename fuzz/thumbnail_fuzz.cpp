@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HtmlPage page;
     page.title = "<fuzz & \"page\">";
     page.timeline = &timeline;
-    HtmlTake take;
+    TakeRow take;
     take.hasThumbnail = true;
     take.thumbnail = thumbnail;
     page.takes.push_back(take);

@@ -4,6 +4,8 @@
 #include "run/systemfileservices.h"
 #include "tape/examine/examinefile.h"
 #include "tape/report/examinetext.h"
+#include "tape/report/takerows.h"
+#include "tape/report/timelinemarks.h"
 #include "tape/split/splitfile.h"
 
 #include <cerrno>
@@ -30,25 +32,6 @@ void Fail(FileRow& row, const ExamineOutcome& outcome) {
     } else {
         row.reason = FailReason::Unreadable;
     }
-}
-
-void MarkBreaks(FrameTimeline& timeline, const FileReport& report) {
-    for (const TimecodeBreak& b : report.breaks.items) {
-        timeline.Flag(b.place.frame, MarkTimecodeBreak);
-    }
-    for (const RecordingJump& j : report.jumps.items) {
-        timeline.Flag(j.place.frame, MarkRecordingJump);
-    }
-    for (std::size_t i = 1; i < report.aspects.items.size(); ++i) {
-        timeline.Flag(report.aspects.items[i].firstFrame, MarkAspectChange);
-    }
-}
-
-std::string RecordingOf(const dv::RecordingDate& date, const dv::RecordingTime& time) {
-    dv::FrameFacts facts;
-    facts.date = date;
-    facts.time = time;
-    return RecordingText(facts);
 }
 
 } // namespace
@@ -90,30 +73,14 @@ void ExamineRow(FileRow& row, FileServices& files, const TapeContext& context) {
     row.timecodeBreaks = report.breaks.total;
     row.recordedFirst = RecordingText(report.firstFrame);
     row.recordedLast = RecordingText(report.lastFrame);
-    MarkBreaks(row.timeline, report);
+    MarkFindings(row.timeline, report);
 
     if (plan.result == TapeResult::Cancelled) {
         row.status = FileStatus::Stopped;
         return;
     }
-    FramePeeker peeker;
-    for (const SplitPart& part : plan.parts) {
-        row.timeline.Flag(part.firstFrame, MarkTakeStart);
-        TakeRow take;
-        take.number = part.number;
-        take.firstFrame = part.firstFrame;
-        take.frames = part.frames;
-        take.firstTimecode = TimecodeText(part.firstTimecode);
-        take.recorded = RecordingOf(part.date, part.time);
-        take.reasons = ReasonNames(part.reasons);
-        // The picture of its first frame, as the report page shows it.
-        const FramePeek* first = peeker.Peek(files, row.path, row.offsets, part.firstFrame);
-        take.hasThumbnail = first != nullptr;
-        if (first != nullptr) {
-            take.thumbnail = first->thumbnail;
-        }
-        row.takes.push_back(std::move(take));
-    }
+    row.takes = TakeRowsOf(plan, files);
+    MarkTakes(row.timeline, row.takes);
     row.status = FileStatus::Done;
     row.percent = 100;
 }

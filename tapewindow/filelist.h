@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tape/frametimeline.h"
+#include "tape/report/takerows.h"
 #include "tapewindow/framepeek.h"
 #include "tapewindow/texts.h"
 
@@ -22,16 +23,8 @@ FileKind KindOfName(const std::string& name);
 enum class FileStatus { Waiting, Examining, Done, Failed, Stopped };
 enum class FailReason { None, NotDv, System525, Unreadable, CutOff, Removed };
 
-struct TakeRow {
-    int number = 0;
-    std::int64_t firstFrame = 0;
-    std::int64_t frames = 0;
-    std::string firstTimecode;
-    std::string recorded;
-    std::string reasons;
-    bool hasThumbnail = false;
-    dv::Thumbnail thumbnail; // of its first frame
-};
+// A take of the row's file, as the report page lists it.
+using ::TakeRow;
 
 struct FileRow {
     int id = 0; // the row's own, kept while rows before it come and go

@@ -5,11 +5,12 @@
 #include "tape/frametimeline.h"
 #include "tape/report/examinetext.h"
 #include "tape/report/htmlreport.h"
+#include "tape/report/takerows.h"
+#include "tape/report/timelinemarks.h"
 #include "tape/split/splitfile.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -30,41 +31,6 @@ std::string ShareText(std::int64_t part, std::int64_t whole) {
     std::snprintf(text, sizeof text, "%lld (%.2f %%)", static_cast<long long>(part),
                   whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0);
     return text;
-}
-
-std::string RecordingOf(const dv::RecordingDate& date, const dv::RecordingTime& time) {
-    dv::FrameFacts facts;
-    facts.date = date;
-    facts.time = time;
-    return RecordingText(facts);
-}
-
-// The thumbnail of the whole frame at `offset`, read again from the file.
-bool ThumbnailAt(FileServices& files, const std::string& name, std::int64_t offset,
-                 std::uint8_t* buffer, dv::Thumbnail& out) {
-    const FileHandle file = files.OpenReadShared(name);
-    if (file == InvalidFile) {
-        return false;
-    }
-    const bool read = files.Seek(file, offset, SeekOrigin::Start) == offset &&
-                      files.Read(file, buffer, dv::FrameSize) == dv::FrameSize;
-    files.Close(file);
-    if (read) {
-        dv::MakeThumbnail(buffer, out);
-    }
-    return read;
-}
-
-void MarkTimeline(FrameTimeline& timeline, const FileReport& report) {
-    for (const TimecodeBreak& b : report.breaks.items) {
-        timeline.Flag(b.place.frame, MarkTimecodeBreak);
-    }
-    for (const RecordingJump& j : report.jumps.items) {
-        timeline.Flag(j.place.frame, MarkRecordingJump);
-    }
-    for (std::size_t i = 1; i < report.aspects.items.size(); ++i) {
-        timeline.Flag(report.aspects.items[i].firstFrame, MarkAspectChange);
-    }
 }
 
 TapeOutcome Failed(std::string message, const std::string& file, int error) {
@@ -117,7 +83,7 @@ TapeOutcome WriteHtmlReport(const HtmlReportRequest& request, FileServices& file
         return examined;
     }
     const FileReport& report = examined.report;
-    MarkTimeline(timeline, report);
+    MarkFindings(timeline, report);
     SplitRequest split;
     split.input = request.input;
     split.settings.dryRun = true;
@@ -129,20 +95,8 @@ TapeOutcome WriteHtmlReport(const HtmlReportRequest& request, FileServices& file
     HtmlPage page;
     page.title = request.input;
     page.timeline = &timeline;
-    const auto frame = std::make_unique<std::uint8_t[]>(dv::FrameSize);
-    for (const SplitPart& part : plan.parts) {
-        timeline.Flag(part.firstFrame, MarkTakeStart);
-        HtmlTake take;
-        take.number = part.number;
-        take.firstFrame = part.firstFrame;
-        take.frames = part.frames;
-        take.firstTimecode = TimecodeText(part.firstTimecode);
-        take.recorded = RecordingOf(part.date, part.time);
-        take.reasons = ReasonNames(part.reasons);
-        take.hasThumbnail =
-            ThumbnailAt(files, request.input, part.offset, frame.get(), take.thumbnail);
-        page.takes.push_back(take);
-    }
+    page.takes = TakeRowsOf(plan, files);
+    MarkTakes(timeline, page.takes);
     const DamageSummary& damage = examined.damage;
     for (const DamageSpan& s : damage.spans.items) {
         page.spans.push_back({s.first.frame, s.last.frame, s.damagedFrames,

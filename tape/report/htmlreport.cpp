@@ -154,11 +154,11 @@ void PutCell(std::string& out, const std::string& text, bool number = false) {
     out += Escaped(text) + "</td>";
 }
 
-void PutTakes(std::string& out, const std::vector<HtmlTake>& takes) {
+void PutTakes(std::string& out, const std::vector<TakeRow>& takes) {
     out += "<h2>Takes</h2>\n<table id=\"takes\"><tr><th>take</th><th>first frame</th>"
            "<th>frames</th><th>first timecode</th><th>recorded</th><th>starts for</th>"
            "<th>first frame</th></tr>\n";
-    for (const HtmlTake& t : takes) {
+    for (const TakeRow& t : takes) {
         out += "<tr>";
         PutCell(out, std::to_string(t.number), true);
         PutCell(out, std::to_string(t.firstFrame), true);

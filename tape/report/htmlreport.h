@@ -2,6 +2,7 @@
 
 #include "engine/thumbnail.h"
 #include "tape/frametimeline.h"
+#include "tape/report/takerows.h"
 
 #include <cstdint>
 #include <string>
@@ -14,17 +15,6 @@
 struct HtmlFact {
     std::string label;
     std::string value;
-};
-
-struct HtmlTake {
-    int number = 0;
-    std::int64_t firstFrame = 0;
-    std::int64_t frames = 0;
-    std::string firstTimecode;
-    std::string recorded; // date and time of its first frame
-    std::string reasons;  // why it starts; empty for the first
-    bool hasThumbnail = false;
-    dv::Thumbnail thumbnail; // of its first frame
 };
 
 struct HtmlSpan {
@@ -51,7 +41,7 @@ struct HtmlPage {
     std::string title; // the file the page reports on
     std::vector<HtmlFact> facts;
     const FrameTimeline* timeline = nullptr; // every whole frame; none: no timeline
-    std::vector<HtmlTake> takes;
+    std::vector<TakeRow> takes;
     std::vector<HtmlSpan> spans;
     std::int64_t spansTotal = 0; // all the spans, where the list keeps only the first ones
     // A merge's page: no takes, the stretches by source, and the spans are what to capture

@@ -1,4 +1,6 @@
+#include "engine/thumbnail.h"
 #include "run/systemfileservices.h"
+#include "tapewindow/examinejob.h"
 #include "tapewindow/filelist.h"
 #include "tapewindow/framepeek.h"
 #include "tapewindow/reportjob.h"
@@ -183,6 +185,38 @@ TEST(TapeWindowFrames, OffsetsFollowTheFramesWhereverTheyLie) {
         EXPECT_EQ(offsets.OffsetOf(frame), expected[static_cast<std::size_t>(frame)]) << frame;
     }
     EXPECT_EQ(offsets.OffsetOf(-1), -1);
+}
+
+// A take's picture is its own first frame, where split found it: a zero frame of the capture
+// before it, which the frame numbers pass over, does not shift it onto the frame before.
+TEST(TapeWindowTakes, EachPictureIsItsTakesFirstFrame) {
+    TempDir dir;
+    const std::string path = dir.file("tape.dv");
+    std::vector<std::uint8_t> tape(11 * testdv::Frame, 0);
+    for (int i = 0; i < 11; ++i) {
+        if (i != 5) { // 0-4 a 4:3 take, 5 a lost frame, 6-10 a 16:9 take of another picture
+            testdv::WriteFrame(tape.data() + i * testdv::Frame, i < 5 ? 0x11 : 0x5A,
+                               i < 5 ? 0xC8 : 0xCA);
+        }
+    }
+    testdv::WriteFile(path, tape);
+    FileRow row;
+    row.path = path;
+    SystemFileServices files;
+    ExamineRow(row, files, TapeContext{});
+    ASSERT_EQ(row.status, FileStatus::Done);
+    ASSERT_EQ(row.takes.size(), 2u);
+    const std::int64_t firstFrames[] = {0, 6}; // in the file, counted with the lost one
+    for (std::size_t t = 0; t < 2; ++t) {
+        dv::Thumbnail expected;
+        dv::MakeThumbnail(tape.data() + firstFrames[t] * testdv::Frame, expected);
+        EXPECT_TRUE(row.takes[t].hasThumbnail) << t;
+        EXPECT_EQ(row.takes[t].thumbnail.rgb, expected.rgb) << t;
+    }
+    EXPECT_EQ(row.takes[1].firstFrame, 5);
+    dv::Thumbnail lost;
+    dv::MakeThumbnail(tape.data() + 5 * testdv::Frame, lost);
+    EXPECT_NE(row.takes[1].thumbnail.rgb, lost.rgb);
 }
 
 // Each job's failure is typed from the outcome and told from the table, naming the file.
