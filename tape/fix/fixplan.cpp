@@ -1,12 +1,9 @@
 #include "tape/fix/fixplan.h"
 
-#include "engine/dvlayout.h"
-#include "engine/framerecognition.h"
 #include "run/filekind.h"
 #include "run/filenames.h"
+#include "tape/read/rawsystem.h"
 #include "tape/utf8path.h"
-
-#include <array>
 
 namespace {
 
@@ -49,21 +46,6 @@ std::string CreateProblem(const std::string& output) {
         }
     }
     return "cannot create " + output + ": " + reason;
-}
-
-bool StartsWithNtscFrame(FileServices& files, const std::string& input) {
-    static std::array<std::uint8_t, dv::FrameSize> start; // one file at a time
-    const FileHandle file = files.OpenReadShared(input);
-    if (file == InvalidFile) {
-        return false; // the run tells why
-    }
-    const std::int64_t length = files.Read(file, start.data(), dv::FrameSize);
-    files.Close(file);
-    // A whole 625/50 frame is one, whatever its DSF bit says.
-    if (length == dv::FrameSize && dv::IsFrameStart(start.data())) {
-        return false;
-    }
-    return length >= dv::NtscFrameSize && dv::IsNtscFrameStart(start.data());
 }
 
 FixPlanner::FixPlanner(const FixRequest& options, const std::vector<FixInput>& batch,
@@ -129,9 +111,9 @@ FixPlan FixPlanner::Plan(const std::string& input) {
         plan.message = InputProblem(input);
         return plan;
     }
-    if (IsRawDvName(input) && StartsWithNtscFrame(files_, input)) {
+    if (IsRawDvName(input) && StartsAs525(files_, input)) {
         plan.failure = FixFailure::System525;
-        plan.message = "refused: 525/60 DV, which Reeltune does not change";
+        plan.message = Refused525;
         return plan;
     }
     if (options_.inPlace) {

@@ -54,7 +54,3 @@ std::string InputProblem(const std::string& input);
 
 // Why an output of that name cannot be created ("cannot create sub/x.dv: Is a directory").
 std::string CreateProblem(const std::string& output);
-
-// Whether the raw file starts with a whole 525/60 frame and no whole 625/50 one (read through
-// the run's services).
-bool StartsWithNtscFrame(FileServices& files, const std::string& input);

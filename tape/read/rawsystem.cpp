@@ -2,6 +2,7 @@
 
 #include "engine/dvlayout.h"
 #include "engine/framerecognition.h"
+#include "tape/read/openinput.h"
 
 #include <vector>
 
@@ -16,4 +17,14 @@ bool StartsAs525(FileServices& files, FileHandle file, std::int64_t size) {
         return false;
     }
     return length >= dv::BlockSize && dv::IsNtscHeaderBlock(start.data());
+}
+
+bool StartsAs525(FileServices& files, const std::string& name) {
+    const FileHandle file = files.OpenReadShared(name);
+    if (file == InvalidFile) {
+        return false;
+    }
+    const bool system525 = StartsAs525(files, file, FileSize(files, file));
+    files.Close(file);
+    return system525;
 }

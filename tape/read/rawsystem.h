@@ -3,6 +3,7 @@
 #include "run/fileservices.h"
 
 #include <cstdint>
+#include <string>
 
 // What every tape operation says of a raw file of 525/60 DV, as fix refuses it.
 inline constexpr const char* Refused525 = "refused: 525/60 DV, which Reeltune does not change";
@@ -12,3 +13,7 @@ inline constexpr const char* Refused525 = "refused: 525/60 DV, which Reeltune do
 // false frames with false breaks. Reads up to a frame from the start; the file's position is
 // left after what it read.
 bool StartsAs525(FileServices& files, FileHandle file, std::int64_t size);
+
+// The same for the file of that name, opened for it and closed again; false when it cannot be
+// opened (what reads it then tells why).
+bool StartsAs525(FileServices& files, const std::string& name);

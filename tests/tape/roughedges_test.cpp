@@ -1,10 +1,12 @@
 // Files a new user meets that the tape operations must read alike: raw 525/60 DV, another
-// encoder's 16:9 (display mode 7) and a zero frame, driven through examine, split and verify.
+// encoder's 16:9 (display mode 7) and a zero frame, driven through examine, split and verify,
+// and planned by fix.
 
 #include "engine/dvlayout.h"
 #include "engine/packlayout.h"
 #include "run/systemfileservices.h"
 #include "tape/examine/examinefile.h"
+#include "tape/fix/fixplan.h"
 #include "tape/read/rawsystem.h"
 #include "tape/split/splitfile.h"
 #include "tape/verify/verifyfile.h"
@@ -62,6 +64,14 @@ struct Case {
 const Case Cases[] = {
     {"raw 525/60: refused by split and verify as fix refuses it, reported by info",
      [](const Bytes&, const Bytes& ntsc) { return ntsc; }, true, 0, dv::Aspect::None, 0, 0, 0, 0},
+    // Its header block says 525/60, though its first frame is no whole one: still no 625/50 tape.
+    {"raw 525/60 whose first frame is damaged: refused by fix as by split and verify",
+     [](const Bytes&, const Bytes& ntsc) {
+         Bytes file = ntsc;
+         std::fill_n(file.begin() + 100 * dv::BlockSize, 50 * dv::BlockSize, 0);
+         return file;
+     },
+     true, 0, dv::Aspect::None, 0, 0, 0, 0},
     // ffmpeg writes mode 2 for 16:9; frames from another encoder carry mode 7 (16:9 for
     // MediaInfo and ffprobe): one shape, so no aspect cut.
     {"16:9 written as display mode 2, then as mode 7",
@@ -141,6 +151,9 @@ TEST_P(RoughEdgesTest, ExamineSplitAndVerifyReadItAlike) {
     }
 
     const Proof proof = VerifyFile(files, input, input);
+    const FixRequest fix;
+    const FixPlan plan = FixPlanner(fix, {{input, {}}}, files).Plan(input);
+    EXPECT_EQ(plan.failure, c.system525 ? FixFailure::System525 : FixFailure::None) << plan.message;
     if (c.system525) {
         EXPECT_EQ(split.result, TapeResult::Failed);
         EXPECT_EQ(split.message, Refused525);
