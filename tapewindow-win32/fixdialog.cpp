@@ -24,7 +24,6 @@ constexpr int ButtonWidth = 120;
 constexpr int ButtonHeight = 26;
 // Room below a drop-down list for its items when open.
 constexpr int DroppedLines = 6;
-constexpr int TimecodeLength = 11; // HH:MM:SS:FF
 // In the order of the drop-down lists' items.
 constexpr AspectChoice Aspects[] = {AspectChoice::Unchanged, AspectChoice::Normal4x3,
                                     AspectChoice::Wide16x9};
@@ -52,8 +51,7 @@ FixDialog::FixDialog(HWND owner, tapewindow::Language language, std::vector<std:
                 {ProgressBar, Status, StopButton, CloseButton}),
       inputs_(std::move(inputs)) {
     Button(SetTimecode, Text::FixTimecode, BS_AUTOCHECKBOX);
-    Edit(Timecode, L"00:00:00:00");
-    ::SendMessageW(Item(Timecode), EM_LIMITTEXT, TimecodeLength, 0);
+    timecode_.Attach(Edit(Timecode, L""), TextOf(Text::FixTimecodeIncomplete));
     Label(AspectLabel, TextOf(Text::FixAspect));
     Combo(Aspect, {TextOf(Text::FixKeep), L"4:3", L"16:9"});
     Label(RecordingLabel, TextOf(Text::FixRecording));
@@ -83,6 +81,11 @@ FixDialog::FixDialog(HWND owner, tapewindow::Language language, std::vector<std:
     Button(StopButton, Text::Stop);
     Button(CloseButton, Text::Close);
     SetRunning(false);
+}
+
+// The window goes first: its timecode field calls on the mask to the last.
+FixDialog::~FixDialog() {
+    Close();
 }
 
 void FixDialog::LayOut(int width, int height) {

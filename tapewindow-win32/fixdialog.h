@@ -3,6 +3,7 @@
 #include "tapewindow-win32/jobdialog.h"
 #include "tapewindow/fixform.h"
 #include "tapewindow/fixjob.h"
+#include "win32/maskedit.h"
 
 #include <functional>
 #include <string>
@@ -37,6 +38,7 @@ public:
     };
 
     FixDialog(HWND owner, tapewindow::Language language, std::vector<std::string> inputs);
+    ~FixDialog() override;
 
     tapewindow::FixChoices Choices() const;
     void Start();
@@ -58,4 +60,5 @@ private:
 
     std::vector<std::string> inputs_;
     FixRequest request_; // of the batch running
+    MaskEdit timecode_;  // the timecode typed place by place, as the first window's
 };

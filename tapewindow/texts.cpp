@@ -125,6 +125,10 @@ constexpr std::array<Entry, static_cast<std::size_t>(Text::Count)> Table = {{
     {Text::FixVerified, "проверено: только метаданные изменены",
      "verified: only the metadata changed"},
     {Text::FixNotVerified, "проверка не прошла", "not verified"},
+    {Text::FixTimecodeIncomplete,
+     "Неверный тайм-код: введите цифры во все восемь позиций (ЧЧ:ММ:СС:КК). Esc отменяет правку.",
+     "Incomplete timecode: type a digit in each of the eight places (HH:MM:SS:FF). Esc undoes "
+     "the edit."},
 }};
 
 constexpr bool InOrder() {

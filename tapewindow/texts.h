@@ -117,7 +117,8 @@ enum class Text {
     FixResultColumn,
     FixVerified,
     FixNotVerified,
-    Count // not a text: how many there are
+    FixTimecodeIncomplete, // why the timecode field keeps the focus
+    Count                  // not a text: how many there are
 };
 
 const char* TextOf(Text text, Language language);

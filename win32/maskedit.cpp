@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -12,12 +13,16 @@ constexpr UINT WM_TAKEBACKFOCUS = WM_APP + 1;
 constexpr UINT_PTR SubclassId = 1;
 constexpr UINT_PTR HintTimer = 1;
 constexpr UINT HintShownFor = 6000; // ms
-const std::wstring HintText = Widen(IncompleteTimecodeMessage);
 
 } // namespace
 
 void MaskEdit::Attach(HWND edit) {
+    Attach(edit, Widen(IncompleteTimecodeMessage));
+}
+
+void MaskEdit::Attach(HWND edit, std::wstring hint) {
     edit_ = edit;
+    hintText_ = std::move(hint);
     ::SendMessageW(edit_, EM_SETLIMITTEXT, TimecodeLength, 0);
     ::SetWindowTextW(edit_, Widen(field_.Text()).c_str());
     ::SetWindowSubclass(edit_, Proc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
@@ -30,7 +35,7 @@ void MaskEdit::Attach(HWND edit) {
     tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
     tool.hwnd = edit_;
     tool.uId = reinterpret_cast<UINT_PTR>(edit_);
-    tool.lpszText = const_cast<wchar_t*>(HintText.c_str());
+    tool.lpszText = hintText_.data();
     ::SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     ::SendMessageW(hint_, TTM_SETMAXTIPWIDTH, 0, 300);
 }

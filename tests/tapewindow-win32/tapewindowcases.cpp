@@ -546,6 +546,72 @@ void Fix(const Setting& s) {
     Check(::IsWindowEnabled(window->Handle()), "the window back");
 }
 
+// The fix dialog's timecode is typed place by place as the first window's: digits only, the
+// colons kept, a place emptied shows "_"; left incomplete, the field keeps the focus and says
+// why in the window's language, and only a whole timecode reaches the fix.
+void FixMask(const Setting& s) {
+    auto window = Window(tapewindow::Language::English);
+    window->AddPaths({Narrow(s.File("tape.dv"))});
+    PumpUntil([&] { return AllExamined(*window); }, "the file examined");
+    Select(*window, 0);
+    Click(window->Control("fix"));
+    FixDialog* dialog = window->OpenFixDialog();
+    Check(dialog != nullptr, "the fix dialog open");
+    HWND field = dialog->Item(FixDialog::Timecode);
+    CheckEqual(Text(field), "00:00:00:00", "the field as it opens");
+    ::SendMessageW(dialog->Item(FixDialog::SetTimecode), BM_SETCHECK, BST_CHECKED, 0);
+    ::SetFocus(field);
+    struct Typing {
+        int from, to; // the selection typed over; -1: where the caret is
+        const char* keys;
+        const char* text;
+    };
+    const Typing typings[] = {
+        {0, 0, "1234", "12:34:00:00"},    // the colons stepped over
+        {0, 11, "x", "12:34:00:00"},      // a letter refused, the selection kept
+        {0, 11, "2", "2_:__:__:__"},      // the selection emptied, the digit in the first place
+        {-1, -1, "3:a59", "23:59:__:__"}, // only digits go in
+        {-1, -1, "1224", "23:59:12:24"},  {-1, -1, "5", "23:59:12:24"}, // no place left
+        {-1, -1, "\b", "23:59:12:2_"},
+    };
+    for (const Typing& t : typings) {
+        if (t.from >= 0) {
+            ::SendMessageW(field, EM_SETSEL, static_cast<WPARAM>(t.from), t.to);
+        }
+        for (const char* k = t.keys; *k != '\0'; ++k) {
+            ::PostMessageW(field, WM_CHAR, static_cast<WPARAM>(*k), 1);
+        }
+        PumpUntil([&] { return Text(field) == t.text; }, std::string("\"") + t.keys + "\" typed");
+    }
+
+    Click(dialog->Item(FixDialog::StartButton));
+    Check(!dialog->Running() &&
+              Text(dialog->Item(FixDialog::Status)).find("23:59:12:2_") != std::string::npos,
+          "an incomplete timecode refused: " + Text(dialog->Item(FixDialog::Status)));
+    PumpUntil([&] { return ::GetFocus() == field; }, "the focus kept in the field");
+    HWND tip = nullptr;
+    while ((tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) != nullptr &&
+           ::GetWindow(tip, GW_OWNER) != dialog->Handle()) {
+    }
+    wchar_t said[256] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = field;
+    tool.uId = reinterpret_cast<UINT_PTR>(field);
+    tool.lpszText = said;
+    ::SendMessageW(tip, TTM_GETTEXTW, std::size(said), reinterpret_cast<LPARAM>(&tool));
+    CheckEqual(
+        Narrow(said),
+        tapewindow::TextOf(tapewindow::Text::FixTimecodeIncomplete, tapewindow::Language::English),
+        "why, in the window's language");
+
+    ::PostMessageW(field, WM_CHAR, '4', 1);
+    PumpUntil([&] { return Text(field) == "23:59:12:24"; }, "the last place typed");
+    CheckEqual(dialog->Choices().timecode, "23:59:12:24", "the timecode the fix is given");
+    Click(dialog->Item(FixDialog::CloseButton));
+    PumpUntil([&] { return window->OpenFixDialog() == nullptr; }, "the dialog closed");
+}
+
 // Stopping a split in its dialog, and closing the window in the middle of one, which asks;
 // "go on" goes on, "stop" stops it the way the command line stops: the finished takes stay,
 // no .part file is left.
@@ -676,7 +742,7 @@ void Layout(const Setting&) {
 const std::map<std::string, void (*)(const Setting&)> Cases = {
     {"layout", Layout}, {"examine", Examine},           {"report_split", ReportAndSplit},
     {"merge", Merge},   {"close_mid_run", CloseMidRun}, {"session_end_mid_run", SessionEndMidRun},
-    {"fix", Fix},
+    {"fix", Fix},       {"fix_mask", FixMask},
 };
 
 } // namespace
