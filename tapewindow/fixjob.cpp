@@ -74,7 +74,7 @@ std::string FixRowText(const FixRequest& request, const FixFileOutcome& outcome,
     if (!outcome.job.Done()) {
         return FailureText(outcome.job, language);
     }
-    std::string text = FixFileLine(ReportOptions(request, false), FileReport(outcome.fix), Name);
+    std::string text = FixFileLine(ReportOptions(request, false), outcome.fix, Name);
     if (outcome.verified) {
         text += std::string("; ") +
                 TextOf(outcome.verify.proof.proven ? Text::FixVerified : Text::FixNotVerified,

@@ -84,7 +84,7 @@ int RunFix(const FixOptions& options) {
                 r = NotRun(input, plan, options.dryRun);
             }
         }
-        const FixFileReport report = FileReport(r);
+        const FixFileReport& report = r;
         ReportLine(console, reportOptions, report);
         CountFix(summary, report);
         if (options.json || options.jsonLines) {

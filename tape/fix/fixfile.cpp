@@ -139,11 +139,11 @@ void AddWarnings(FixResult& r, const FixRequest& options) {
     if (ChangesNothing(options)) {
         r.warnings.push_back("nothing to change: no --timecode and --aspect keep");
     }
-    if (r.recording.asked && r.datedFrames == 0) {
+    if (r.recording.asked && r.recording.datedFrames == 0) {
         r.warnings.push_back("no frame carries a recording date: nothing was dated" +
-                             DamagedText(r.damagedDatePacks, "; "));
-    } else if (r.damagedDatePacks > 0) {
-        r.warnings.push_back(DamagedText(r.damagedDatePacks, ""));
+                             DamagedText(r.recording.damagedPacks, "; "));
+    } else if (r.recording.damagedPacks > 0) {
+        r.warnings.push_back(DamagedText(r.recording.damagedPacks, ""));
     }
 }
 
@@ -158,7 +158,7 @@ FixResult FixFile(const FixRequest& options, const std::string& input, const Fix
     const std::string staged = options.inPlace ? std::string() : StagingName(files, plan.output);
     const OutputChooser chooseOutput = [&](const std::string&, bool) { return staged; };
     FixWindow window(options, input, context, badFrameSeen);
-    r.recording = plan.recording;
+    r.recording = MoveReported(plan.recording);
     if (plan.recording.asked) {
         window.SetRecordingShift(plan.recording.shift);
     }
@@ -168,11 +168,13 @@ FixResult FixFile(const FixRequest& options, const std::string& input, const Fix
 
     r.frames = outcome.frames;
     r.ntscFrames = outcome.ntscFrames;
-    r.datedFrames = outcome.datedFrames;
-    r.damagedDatePacks = outcome.damagedDatePacks;
+    r.recording.datedFrames = outcome.datedFrames;
+    r.recording.damagedPacks = outcome.damagedDatePacks;
     r.bytes = window.position();
     r.badFrameCount = window.badFrameCount();
-    r.frameTestFailures = window.badFrames();
+    for (const BadFrame& bad : window.badFrames()) {
+        r.frameTestFailures.push_back({bad.frame, bad.offset});
+    }
     stop = window.terminated();
     const bool completed = outcome.result == RunOutcome::Result::Completed;
     if (completed && r.frames == 0) {
@@ -184,11 +186,12 @@ FixResult FixFile(const FixRequest& options, const std::string& input, const Fix
         // Restore writes raw DV: no container to follow.
         if (options.followContainer && !options.restore) {
             const std::optional<std::int64_t> firstDate =
-                r.recording.Dated() ? std::optional<std::int64_t>(r.recording.FirstAfter())
-                                    : std::nullopt;
-            r.container =
+                plan.recording.Dated() ? std::optional<std::int64_t>(plan.recording.FirstAfter())
+                                       : std::nullopt;
+            const ContainerFollow follow =
                 FollowContainer(files, options.inPlace ? input : staged, options, firstDate);
-            r.message = r.container.Problem();
+            r.container = {follow.asked, follow.Problem(), follow.changes};
+            r.message = r.container.problem;
             if (!r.message.empty()) {
                 // A copy that cannot be made whole is no result: it is deleted below. In place
                 // the frames stay done.

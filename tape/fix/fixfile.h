@@ -13,25 +13,10 @@
 #include <string>
 #include <vector>
 
-// How one input of a fix ended.
-struct FixResult {
-    using Result = FixFileReport::Result;
-    std::string input;
-    std::string output; // the input itself in place
-    Result result = Result::Failed;
-    FixFailure failure = FixFailure::None; // why it failed or was cancelled
-    std::string message; // why it failed, was skipped or cancelled; empty when completed
-    std::vector<std::string> warnings; // of a file that completed all the same
-    std::int64_t frames = 0;
-    std::int64_t ntscFrames = 0; // whole 525/60 frames passed by in a searched file
-    std::int64_t bytes = 0;      // of the input covered
-    double seconds = 0;
-    std::int64_t badFrameCount = 0;
-    std::vector<BadFrame> frameTestFailures; // with keepFrameTestFailures only
-    ContainerFollow container;               // with followContainer
-    RecordingPlan recording;                 // with a recording date or shift
-    std::int64_t datedFrames = 0;            // frames whose recording date was moved
-    std::int64_t damagedDatePacks = 0;       // date and time packs left as they were
+// How one input of a fix ended: what its report tells, and why it failed or was cancelled as a
+// front end tells it apart.
+struct FixResult : FixFileReport {
+    FixFailure failure = FixFailure::None;
 };
 
 // One planned input through the run, as a click on the window's Start. A copy or restore is
@@ -48,6 +33,5 @@ FixResult NotRun(const std::string& input, const FixPlan& plan, bool dryRun);
 // A file of the batch left alone after a stop.
 FixResult NotStarted(const FixRequest& request, const std::string& input);
 
-// The report model's view of a request and of one file's outcome.
+// The report model's view of a request.
 FixReportOptions ReportOptions(const FixRequest& request, bool dryRun);
-FixFileReport FileReport(const FixResult& result);

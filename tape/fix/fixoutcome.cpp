@@ -6,7 +6,7 @@ FixResult NotRun(const std::string& input, const FixPlan& plan, bool dryRun) {
     r.output = plan.output;
     r.message = plan.message;
     r.failure = plan.failure;
-    r.recording = plan.recording;
+    r.recording = MoveReported(plan.recording);
     switch (plan.action) {
     case FixPlan::Action::Skip:
         r.result = FixResult::Result::Skipped;
@@ -48,33 +48,5 @@ FixReportOptions ReportOptions(const FixRequest& o, bool dryRun) {
     r.ffmpegTimecode = o.ffmpegTimecode;
     r.recordingDate = o.recordingDate;
     r.recordingShift = o.recordingShift;
-    return r;
-}
-
-FixFileReport FileReport(const FixResult& result) {
-    FixFileReport r;
-    r.input = result.input;
-    r.output = result.output;
-    r.result = result.result;
-    r.message = result.message;
-    r.warnings = result.warnings;
-    r.frames = result.frames;
-    r.ntscFrames = result.ntscFrames;
-    r.bytes = result.bytes;
-    r.seconds = result.seconds;
-    r.badFrameCount = result.badFrameCount;
-    for (const BadFrame& bad : result.frameTestFailures) {
-        r.frameTestFailures.push_back({bad.frame, bad.offset});
-    }
-    r.container.asked = result.container.asked;
-    r.container.problem = result.container.Problem();
-    r.container.changes = result.container.changes;
-    const RecordingPlan& plan = result.recording;
-    r.recording.asked = plan.asked;
-    r.recording.dated = plan.Dated();
-    r.recording.firstBefore = plan.span.first;
-    r.recording.shift = plan.shift;
-    r.recording.datedFrames = result.datedFrames;
-    r.recording.damagedPacks = result.damagedDatePacks;
     return r;
 }

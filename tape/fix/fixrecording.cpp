@@ -31,3 +31,12 @@ RecordingPlan PlanRecording(const FixRequest& options, FileServices& files,
     }
     return plan;
 }
+
+FixRecordingMove MoveReported(const RecordingPlan& plan) {
+    FixRecordingMove move;
+    move.asked = plan.asked;
+    move.dated = plan.Dated();
+    move.firstBefore = plan.span.first;
+    move.shift = plan.shift;
+    return move;
+}

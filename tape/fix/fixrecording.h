@@ -3,6 +3,7 @@
 #include "run/fileservices.h"
 #include "run/recordingscan.h"
 #include "tape/fix/fixrequest.h"
+#include "tape/report/fixreport.h"
 
 #include <cstdint>
 #include <string>
@@ -21,3 +22,6 @@ struct RecordingPlan {
 
 RecordingPlan PlanRecording(const FixRequest& options, FileServices& files,
                             const std::string& input);
+
+// The move as a fix's report tells it, before any frame is dated.
+FixRecordingMove MoveReported(const RecordingPlan& plan);
