@@ -221,6 +221,18 @@ SplitDialog& OpenSplit(const TapeMainWindow& window) {
     return *dialog;
 }
 
+// The fix dialog opened by its button for tape.dv, examined.
+FixDialog* OpenFix(TapeMainWindow& window, const Setting& s) {
+    window.AddPaths({Narrow(s.File("tape.dv"))});
+    PumpUntil([&] { return AllExamined(window); }, "the file examined");
+    Select(window, 0);
+    Click(window.Control("fix"));
+    FixDialog* dialog = window.OpenFixDialog();
+    Check(dialog != nullptr && ::IsWindowVisible(dialog->Handle()), "the fix dialog open");
+    Check(!::IsWindowEnabled(window.Handle()), "the window waits for its dialog");
+    return dialog;
+}
+
 std::vector<std::wstring> PartsIn(const std::wstring& folder) {
     std::vector<std::wstring> parts = FilesIn(folder);
     std::sort(parts.begin(), parts.end());
@@ -498,13 +510,7 @@ void Merge(const Setting& s) {
 // shows its result.
 void Fix(const Setting& s) {
     auto window = Window(tapewindow::Language::English);
-    window->AddPaths({Narrow(s.File("tape.dv"))});
-    PumpUntil([&] { return AllExamined(*window); }, "the file examined");
-    Select(*window, 0);
-    Click(window->Control("fix"));
-    FixDialog* dialog = window->OpenFixDialog();
-    Check(dialog != nullptr && ::IsWindowVisible(dialog->Handle()), "the fix dialog open");
-    Check(!::IsWindowEnabled(window->Handle()), "the window waits for its dialog");
+    FixDialog* dialog = OpenFix(*window, s);
     ::CreateDirectoryW(s.File("window-fixed").c_str(), nullptr);
     ::CreateDirectoryW(s.File("cli-fixed").c_str(), nullptr);
     HWND files = dialog->Item(FixDialog::Files);
@@ -551,12 +557,7 @@ void Fix(const Setting& s) {
 // why in the window's language, and only a whole timecode reaches the fix.
 void FixMask(const Setting& s) {
     auto window = Window(tapewindow::Language::English);
-    window->AddPaths({Narrow(s.File("tape.dv"))});
-    PumpUntil([&] { return AllExamined(*window); }, "the file examined");
-    Select(*window, 0);
-    Click(window->Control("fix"));
-    FixDialog* dialog = window->OpenFixDialog();
-    Check(dialog != nullptr, "the fix dialog open");
+    FixDialog* dialog = OpenFix(*window, s);
     HWND field = dialog->Item(FixDialog::Timecode);
     CheckEqual(Text(field), "00:00:00:00", "the field as it opens");
     ::SendMessageW(dialog->Item(FixDialog::SetTimecode), BM_SETCHECK, BST_CHECKED, 0);
