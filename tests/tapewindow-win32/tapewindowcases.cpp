@@ -80,6 +80,11 @@ void PumpUntil(const std::function<bool()>& done, const std::string& what, doubl
     }
 }
 
+void PumpFor(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= end; }, "a while", seconds + 1);
+}
+
 bool AllExamined(const TapeMainWindow& window) {
     for (std::size_t i = 0; i < window.Files().Size(); ++i) {
         const FileStatus s = window.Files()[i].status;
@@ -117,6 +122,15 @@ void Select(const TapeMainWindow& window, int row) {
                    reinterpret_cast<LPARAM>(&item));
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
     ::SendMessageW(files, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&item));
+}
+
+// Adds the row to the selection.
+void SelectAlso(const TapeMainWindow& window, int row) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    ::SendMessageW(window.Control("files"), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
                    reinterpret_cast<LPARAM>(&item));
 }
 
@@ -239,6 +253,87 @@ std::vector<std::wstring> PartsIn(const std::wstring& folder) {
     return parts;
 }
 
+// reeltune-tape.exe in a process of its own, started with `arguments`. With a Unix `locale`
+// it is started as from a Unix shell, by wine under that locale: wine takes the system's
+// language from the Unix locale a program starts in (LC_ALL, even one the C library lacks),
+// which a Windows process passes on to its own children unchanged.
+class Program {
+public:
+    Program(const Setting& s, const std::wstring& arguments, const std::wstring& locale = {}) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        const std::wstring program = L"\"" + s.tape + L"\" " + arguments;
+        std::wstring command =
+            locale.empty() ? program
+                           : L"env LC_ALL=" + locale + L" LANG=" + locale + L" wine " + program;
+        const std::wstring name = locale.empty() ? s.tape : WindowsName("/usr/bin/env");
+        Check(::CreateProcessW(name.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process_) != FALSE,
+              "reeltune-tape.exe started");
+        // wine hands back no handles of a Unix program: the program's, once its window shows.
+        if (!locale.empty()) {
+            process_ = {};
+        }
+    }
+    ~Program() {
+        if (process_.hProcess != nullptr) {
+            ::TerminateProcess(process_.hProcess, 1);
+            Release();
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Waits for the program's window, until `ready` holds of it.
+    void WaitForWindow(const std::function<bool(const Program&)>& ready, const std::string& what) {
+        PumpUntil(
+            [&] {
+                window_ = nullptr;
+                while ((window_ = ::FindWindowExW(nullptr, window_, L"ReeltuneTape", nullptr))) {
+                    DWORD pid = 0;
+                    ::GetWindowThreadProcessId(window_, &pid);
+                    if (process_.hProcess == nullptr && pid != ::GetCurrentProcessId()) {
+                        process_.dwProcessId = pid;
+                        process_.hProcess = ::OpenProcess(
+                            SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE,
+                            FALSE, pid);
+                    }
+                    if (pid == process_.dwProcessId) {
+                        return ready(*this);
+                    }
+                }
+                return false;
+            },
+            what);
+    }
+    HWND Window() const { return window_; }
+    HWND Control(const char* name) const {
+        return ::GetDlgItem(window_, tapewindow::TapeControlId(*tapewindow::FindTapeControl(name)));
+    }
+    // Closes the window as a user does; the program's exit code.
+    DWORD Close() {
+        ::PostMessageW(window_, WM_CLOSE, 0, 0);
+        Check(::WaitForSingleObject(process_.hProcess, 30000) == WAIT_OBJECT_0,
+              "the program ended");
+        DWORD code = 1;
+        ::GetExitCodeProcess(process_.hProcess, &code);
+        Release();
+        return code;
+    }
+
+private:
+    void Release() {
+        if (process_.hThread != nullptr) {
+            ::CloseHandle(process_.hThread);
+        }
+        ::CloseHandle(process_.hProcess);
+        process_ = {};
+    }
+
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+};
+
 std::unique_ptr<TapeMainWindow> Window(tapewindow::Language language) {
     auto window = std::make_unique<TapeMainWindow>(::GetModuleHandleW(nullptr), language);
     window->QuitOnClose = false;
@@ -340,39 +435,14 @@ void Examine(const Setting& s) {
           "the file is still on the disk");
 
     // The program: its window lists the file named on its command line.
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    std::wstring command = L"\"" + s.tape + L"\" \"" + s.File("лента.dv") + L"\"";
-    Check(::CreateProcessW(s.tape.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                           nullptr, &startup, &process) != FALSE,
-          "reeltune-tape.exe started");
-    HWND program = nullptr;
-    PumpUntil(
-        [&] {
-            program = nullptr;
-            while ((program = ::FindWindowExW(nullptr, program, L"ReeltuneTape", nullptr))) {
-                DWORD pid = 0;
-                ::GetWindowThreadProcessId(program, &pid);
-                if (pid == process.dwProcessId) {
-                    const auto control = [&](const char* name) {
-                        return ::GetDlgItem(
-                            program, tapewindow::TapeControlId(*tapewindow::FindTapeControl(name)));
-                    };
-                    // Examined: the file selected by itself and the split offered for it.
-                    return Rows(control("files")) == 1 && ::IsWindowEnabled(control("split"));
-                }
-            }
-            return false;
+    Program program(s, L"\"" + s.File("лента.dv") + L"\"");
+    program.WaitForWindow(
+        [](const Program& p) {
+            // Examined: the file selected by itself and the split offered for it.
+            return Rows(p.Control("files")) == 1 && ::IsWindowEnabled(p.Control("split"));
         },
         "the program's window with its one file examined");
-    ::PostMessageW(program, WM_CLOSE, 0, 0);
-    Check(::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0, "the program ended");
-    DWORD code = 1;
-    ::GetExitCodeProcess(process.hProcess, &code);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    Check(code == 0, "the program ended with 0");
+    Check(program.Close() == 0, "the program ended with 0");
 }
 
 // Save report and Split into takes write what info --report and split write, byte for byte.
@@ -459,10 +529,7 @@ void Merge(const Setting& s) {
     PumpUntil([&] { return AllExamined(*window); }, "the passes examined");
     Select(*window, 0);
     Check(!::IsWindowEnabled(window->Control("merge")), "merge waits for two passes");
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED;
-    item.state = LVIS_SELECTED;
-    ::SendMessageW(window->Control("files"), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
+    SelectAlso(*window, 1);
     Check(::IsWindowEnabled(window->Control("merge")), "merge for two examined passes");
     Click(window->Control("merge"));
     MergeDialog* dialog = window->OpenMergeDialog();
@@ -686,64 +753,249 @@ void SessionEndMidRun(const Setting& s) {
     Check(FilesIn(folder).size() < takes, "stopped before the last take");
 }
 
+// A control as a layout check holds it: where `caption` is given, it must fit inside, after
+// the tick of a check box or radio button (`ticked`); a group box (`frame`) may hold others.
+struct Placed {
+    std::string name;
+    HWND control;
+    std::wstring caption;
+    bool ticked = false;
+    bool frame = false;
+};
+
+// Every control inside `parent`'s client area and clear of the others, but for those a frame
+// holds wholly inside it, and every caption within its control at the parent's density.
+void CheckLaidOut(HWND parent, const std::vector<Placed>& controls, const std::string& when) {
+    const int dpi = static_cast<int>(::GetDpiForWindow(parent));
+    RECT client;
+    ::GetClientRect(parent, &client);
+    std::vector<RECT> places;
+    for (const Placed& c : controls) {
+        RECT r;
+        ::GetWindowRect(c.control, &r);
+        ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        Check(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom &&
+                  r.right > r.left && r.bottom > r.top,
+              c.name + " inside " + when);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            RECT both;
+            const RECT& o = places[i];
+            Check(!::IntersectRect(&both, &r, &o) ||
+                      (controls[i].frame && ::EqualRect(&both, &r)) ||
+                      (c.frame && ::EqualRect(&both, &o)),
+                  c.name + " clear of " + controls[i].name + " " + when);
+        }
+        places.push_back(r);
+        if (c.caption.empty()) {
+            continue;
+        }
+        HDC dc = ::GetDC(c.control);
+        HGDIOBJ old = ::SelectObject(
+            dc, reinterpret_cast<HFONT>(::SendMessageW(c.control, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, c.caption.c_str(), static_cast<int>(c.caption.size()), &size);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(c.control, dc);
+        const int room = ::MulDiv(c.ticked ? 20 : 8, dpi, 96);
+        Check(size.cx + room <= r.right - r.left,
+              c.name + "'s caption fits it " + when + " at " + std::to_string(dpi) + " dpi");
+    }
+}
+
+// The window's controls from its table, each button's caption the table's Russian one.
+std::vector<Placed> WindowControls(const TapeMainWindow& window) {
+    std::vector<Placed> controls;
+    for (const tapewindow::TapeControl& c : tapewindow::TapeFormControls()) {
+        const bool button = c.kind == tapewindow::TapeControlKind::Button;
+        controls.push_back(
+            {std::string(c.name), window.Control(c.name),
+             button ? Widen(tapewindow::TextOf(c.caption, tapewindow::Language::Russian)) : L""});
+    }
+    return controls;
+}
+
+// A dialog's controls as they show, each named by its class, id and text; buttons, boxes and
+// labels are to show their captions whole.
+std::vector<Placed> DialogControls(HWND dialog) {
+    std::vector<Placed> controls;
+    for (HWND c = ::GetWindow(dialog, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(c)) {
+            continue;
+        }
+        wchar_t type[64] = {};
+        ::GetClassNameW(c, type, 64);
+        const std::string text = Text(c);
+        Placed p{
+            Narrow(type) + " " + std::to_string(::GetDlgCtrlID(c)) + " \"" + text + "\"", c, {}};
+        const LONG style = ::GetWindowLongW(c, GWL_STYLE);
+        if (_wcsicmp(type, L"Button") == 0) {
+            const LONG kind = style & BS_TYPEMASK;
+            p.caption = Widen(text);
+            p.frame = kind == BS_GROUPBOX;
+            p.ticked = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
+                       kind == BS_AUTORADIOBUTTON;
+        } else if (_wcsicmp(type, L"Static") == 0) {
+            p.caption = Widen(text);
+        }
+        controls.push_back(std::move(p));
+    }
+    return controls;
+}
+
 // The window laid out from its table at the display's density, in Russian, whose captions are
 // the longer: every control inside the client area and clear of the others, every button's
 // caption inside its button, and the window no smaller than the table's least size.
 void Layout(const Setting&) {
     auto window = Window(tapewindow::Language::Russian);
     const int dpi = static_cast<int>(::GetDpiForWindow(window->Handle()));
-    const auto check = [&](const std::string& when) {
-        RECT client;
-        ::GetClientRect(window->Handle(), &client);
-        std::vector<std::pair<std::string, RECT>> places;
-        for (const tapewindow::TapeControl& c : tapewindow::TapeFormControls()) {
-            HWND control = window->Control(c.name);
-            RECT r;
-            ::GetWindowRect(control, &r);
-            ::MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&r), 2);
-            const std::string name(c.name);
-            Check(r.left >= 0 && r.top >= 0 && r.right <= client.right &&
-                      r.bottom <= client.bottom && r.right > r.left && r.bottom > r.top,
-                  name + " inside the window " + when);
-            for (const auto& [other, o] : places) {
-                RECT both;
-                Check(!::IntersectRect(&both, &r, &o), name + " clear of " + other + " " + when);
-            }
-            places.emplace_back(name, r);
-            if (c.kind == tapewindow::TapeControlKind::Button) {
-                HDC dc = ::GetDC(control);
-                HGDIOBJ old = ::SelectObject(
-                    dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
-                const std::wstring caption =
-                    Widen(tapewindow::TextOf(c.caption, tapewindow::Language::Russian));
-                SIZE size{};
-                ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()),
-                                        &size);
-                ::SelectObject(dc, old);
-                ::ReleaseDC(control, dc);
-                Check(size.cx + ::MulDiv(8, dpi, 96) <= r.right - r.left,
-                      name + "'s caption fits its button at " + std::to_string(dpi) + " dpi");
-            }
-        }
-    };
-    check("as it opens");
+    CheckLaidOut(window->Handle(), WindowControls(*window), "the window as it opens");
     ::SetWindowPos(window->Handle(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
     RECT least;
     ::GetClientRect(window->Handle(), &least);
     Check(least.right >= ::MulDiv(tapewindow::TapeForm.minWidth, dpi, 96) &&
               least.bottom >= ::MulDiv(tapewindow::TapeForm.minHeight, dpi, 96),
           "the window no smaller than its least size");
-    check("at its least size");
+    CheckLaidOut(window->Handle(), WindowControls(*window), "the window at its least size");
     ::SetWindowPos(window->Handle(), nullptr, 0, 0, ::MulDiv(1400, dpi, 96), ::MulDiv(900, dpi, 96),
                    SWP_NOMOVE | SWP_NOZORDER);
-    check("enlarged");
+    CheckLaidOut(window->Handle(), WindowControls(*window), "the window enlarged");
     std::printf("laid out at %d dpi\n", dpi);
 }
 
+// Each of the window's three dialogs opened by its button on two examined passes, the split's
+// first preview and the merge's plan done, shown to `visit`, then closed by its Close button.
+void EachDialog(TapeMainWindow& window, const std::function<void(const char*, HWND)>& visit) {
+    PumpUntil([&] { return AllExamined(window); }, "the passes examined");
+    Check(window.Files().Size() >= 2, "two passes listed");
+    Select(window, 0);
+    SplitDialog& split = OpenSplit(window);
+    visit("split", split.Handle());
+    Click(split.Item(SplitDialog::CloseButton));
+    PumpUntil([&] { return window.OpenSplitDialog() == nullptr; }, "the split dialog closed");
+
+    SelectAlso(window, 1);
+    Click(window.Control("merge"));
+    MergeDialog* merge = window.OpenMergeDialog();
+    Check(merge != nullptr, "the merge dialog open");
+    PumpUntil([&] { return !merge->Running(); }, "the plan");
+    Check(merge->Planned(), "planned: " + Text(merge->Item(MergeDialog::Status)));
+    visit("merge", merge->Handle());
+    Click(merge->Item(MergeDialog::CloseButton));
+    PumpUntil([&] { return window.OpenMergeDialog() == nullptr; }, "the merge dialog closed");
+
+    Click(window.Control("fix"));
+    FixDialog* fix = window.OpenFixDialog();
+    Check(fix != nullptr, "the fix dialog open");
+    visit("fix", fix->Handle());
+    Click(fix->Item(FixDialog::CloseButton));
+    PumpUntil([&] { return window.OpenFixDialog() == nullptr; }, "the fix dialog closed");
+}
+
+// The dialogs laid out at the display's density, in Russian: every control inside its dialog
+// and clear of the others (the split's rules inside their box), every caption whole.
+void DialogLayout(const Setting& s) {
+    auto window = Window(tapewindow::Language::Russian);
+    window->AddPaths({Narrow(s.File("tape.dv")), Narrow(s.File("pass.dv"))});
+    int dialogs = 0;
+    EachDialog(*window, [&](const char* name, HWND dialog) {
+        const std::vector<Placed> controls = DialogControls(dialog);
+        CheckLaidOut(dialog, controls, std::string("the ") + name + " dialog");
+        std::printf("the %s dialog's %zu controls laid out at %u dpi\n", name, controls.size(),
+                    ::GetDpiForWindow(dialog));
+        ++dialogs;
+    });
+    Check(dialogs == 3, "three dialogs");
+}
+
+// The program in the system's language: its title and captions the table's Russian ones under
+// a Russian locale, its English ones under any other. wine takes the locale from the Unix
+// environment the program starts in.
+void SystemLanguage(const Setting& s) {
+    const struct {
+        const wchar_t* locale;
+        tapewindow::Language language;
+    } cases[] = {
+        {L"ru_RU.UTF-8", tapewindow::Language::Russian},
+        {L"en_GB.UTF-8", tapewindow::Language::English},
+        {L"de_DE.UTF-8", tapewindow::Language::English},
+    };
+    for (const auto& c : cases) {
+        const std::string at = " under " + Narrow(c.locale);
+        Program program(s, L"", c.locale);
+        program.WaitForWindow([](const Program& p) { return ::IsWindowVisible(p.Window()); },
+                              "the program's window" + at);
+        const std::string title = Text(program.Window());
+        Check(title.rfind("Reeltune", 0) == 0, "the title begins with Reeltune" + at);
+        CheckEqual(title, tapewindow::TextOf(tapewindow::Text::Title, c.language),
+                   "the title" + at);
+        CheckEqual(Text(program.Control("split")),
+                   tapewindow::TextOf(tapewindow::Text::Split, c.language),
+                   "the split's caption" + at);
+        Check(program.Close() == 0, "the program ended with 0" + at);
+    }
+}
+
+// The window as it draws itself, its frame and title bar with it, into a 24-bit BMP file: under
+// wine without a window manager a dialog taken from the screen comes out black.
+void SavePicture(HWND window, const std::wstring& file) {
+    RECT outer;
+    ::GetWindowRect(window, &outer);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = width;
+    header.biHeight = -height; // top row first
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    ::ReleaseDC(nullptr, screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                        &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const bool drawn = ::PrintWindow(window, dc, 0) != FALSE;
+    ::GdiFlush();
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    BITMAPFILEHEADER head{};
+    head.bfType = 0x4D42; // "BM"
+    head.bfOffBits = sizeof(head) + sizeof(header);
+    head.bfSize = head.bfOffBits + stride * static_cast<DWORD>(height);
+    std::ofstream out(std::filesystem::path(file), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&head), sizeof(head));
+    out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+    out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(stride) * height);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    Check(drawn && out.good(), "the picture of " + Narrow(file) + " drawn and written");
+}
+
+// Not a test: the pictures of the three dialogs for the documentation, in the system's language,
+// on the passes of one tape in FOLDER, each as FOLDER/dialog-NAME.bmp.
+void DialogPictures(const Setting& s) {
+    auto window = Window(UserLanguage());
+    window->AddPaths({Narrow(WindowsName(s.folder))});
+    EachDialog(*window, [&](const char* name, HWND dialog) {
+        PumpFor(0.5); // the paint
+        SavePicture(dialog, s.File(std::string("dialog-") + name + ".bmp"));
+    });
+}
+
 const std::map<std::string, void (*)(const Setting&)> Cases = {
-    {"layout", Layout}, {"examine", Examine},           {"report_split", ReportAndSplit},
-    {"merge", Merge},   {"close_mid_run", CloseMidRun}, {"session_end_mid_run", SessionEndMidRun},
-    {"fix", Fix},       {"fix_mask", FixMask},
+    {"layout", Layout},
+    {"examine", Examine},
+    {"report_split", ReportAndSplit},
+    {"merge", Merge},
+    {"close_mid_run", CloseMidRun},
+    {"session_end_mid_run", SessionEndMidRun},
+    {"fix", Fix},
+    {"fix_mask", FixMask},
+    {"dialog_layout", DialogLayout},
+    {"system_language", SystemLanguage},
+    {"dialog_pictures", DialogPictures},
 };
 
 } // namespace
