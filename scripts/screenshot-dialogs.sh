@@ -5,27 +5,15 @@
 # comes up: the save dialog, then the question whether to erase that file.
 #   usage: scripts/screenshot-dialogs.sh [build folder]   (default: build)
 set -euo pipefail
+. "$(dirname "$0")/screenshot-common.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 program=$build/ui/reeltune
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
 title="Reeltune $version beta"
-display=:${SCREENSHOT_DISPLAY:-96}
 docs=$root/docs
 
 [ -x "$program" ] || { echo "no $program: build first" >&2; exit 1; }
-
-work=$(mktemp -d)
-Xvfb "$display" -screen 0 1024x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # A short clip, and a file of the name the save dialog will propose, so the question comes.
 clips=$work/capture
@@ -34,9 +22,7 @@ ffmpeg -loglevel error -f lavfi -i testsrc=size=720x576:rate=25 -t 0.2 -target p
     "$clips/clip.dv"
 cp "$clips/clip.dv" "$clips/clip_out.dv"
 
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
+start_display 1024x900
 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$work/reeltune.log" 2>&1 &
 app=$!
 

@@ -43,7 +43,11 @@ SplitDialog::SplitDialog(HWND owner, tapewindow::Language language, std::string 
     : JobDialog(owner, language, DialogTitle(language, input), Width, Height,
                 {ProgressBar, Status, StopButton, CloseButton}),
       input_(std::move(input)) {
-    Button(RulesBox, Text::SplitRules, BS_GROUPBOX);
+    // A box paints only its frame and caption: left out of the dialog's clipping, so that the
+    // dialog paints inside it rather than leaving it black.
+    HWND box = Button(RulesBox, Text::SplitRules, BS_GROUPBOX);
+    ::SetWindowLongPtrW(box, GWL_EXSTYLE,
+                        ::GetWindowLongPtrW(box, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
     for (std::size_t i = 0; i < tapewindow::CutRules.size(); ++i) {
         HWND rule =
             Button(FirstRule + static_cast<int>(i), tapewindow::CutRules[i].text, BS_AUTOCHECKBOX);

@@ -764,7 +764,8 @@ struct Placed {
 };
 
 // Every control inside `parent`'s client area and clear of the others, but for those a frame
-// holds wholly inside it, and every caption within its control at the parent's density.
+// holds wholly inside it and paints around, and every caption within its control at the
+// parent's density.
 void CheckLaidOut(HWND parent, const std::vector<Placed>& controls, const std::string& when) {
     const int dpi = static_cast<int>(::GetDpiForWindow(parent));
     RECT client;
@@ -786,6 +787,14 @@ void CheckLaidOut(HWND parent, const std::vector<Placed>& controls, const std::s
                   c.name + " clear of " + controls[i].name + " " + when);
         }
         places.push_back(r);
+        if (c.frame) {
+            // Inside its corner, clear of what it holds, the face of the parent shows.
+            const int in = ::MulDiv(6, dpi, 96);
+            HDC dc = ::GetDC(c.control);
+            const COLORREF inside = ::GetPixel(dc, r.right - r.left - in, r.bottom - r.top - in);
+            ::ReleaseDC(c.control, dc);
+            Check(inside == ::GetSysColor(COLOR_BTNFACE), c.name + " painted inside " + when);
+        }
         if (c.caption.empty()) {
             continue;
         }
@@ -908,8 +917,7 @@ void DialogLayout(const Setting& s) {
 }
 
 // The program in the system's language: its title and captions the table's Russian ones under
-// a Russian locale, its English ones under any other. wine takes the locale from the Unix
-// environment the program starts in.
+// a Russian locale, its English ones under any other.
 void SystemLanguage(const Setting& s) {
     const struct {
         const wchar_t* locale;
@@ -935,8 +943,9 @@ void SystemLanguage(const Setting& s) {
     }
 }
 
-// The window as it draws itself, its frame and title bar with it, into a 24-bit BMP file: under
-// wine without a window manager a dialog taken from the screen comes out black.
+// The window as it drew itself, its frame and title bar with it, copied from its own pixels into
+// a 24-bit BMP file: under wine without a window manager a dialog taken from the screen comes
+// out black, and one asked to print itself draws only its background.
 void SavePicture(HWND window, const std::wstring& file) {
     RECT outer;
     ::GetWindowRect(window, &outer);
@@ -956,7 +965,9 @@ void SavePicture(HWND window, const std::wstring& file) {
     HBITMAP bitmap = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
                                         &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(dc, bitmap);
-    const bool drawn = ::PrintWindow(window, dc, 0) != FALSE;
+    HDC own = ::GetWindowDC(window);
+    const bool drawn = ::BitBlt(dc, 0, 0, width, height, own, 0, 0, SRCCOPY) != FALSE;
+    ::ReleaseDC(window, own);
     ::GdiFlush();
     const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
     BITMAPFILEHEADER head{};
