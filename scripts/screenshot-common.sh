@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the screenshot scripts (bash): a virtual X display, wine in a prefix set up for
 # windows without a window manager, a window found on the screen and cut out of a picture of
 # it, and the capture the tape windows show. Gives $root (the sources) and $work (a folder of
@@ -8,9 +9,9 @@ work=$(mktemp -d)
 app=  # the program shown, once started
 xvfb=
 screenshot_cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+    if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap screenshot_cleanup EXIT
@@ -28,7 +29,8 @@ start_display() {
         xvfb=$!
         for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
         [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-        export DISPLAY=:$(head -n1 "$work/display")
+        DISPLAY=:$(head -n1 "$work/display")
+        export DISPLAY
     fi
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
@@ -52,6 +54,7 @@ geometry_of() {
 
 # wait_window TITLE: waits up to 30 s (a busy machine) for the window of that title to show,
 # its geometry then in $geometry.
+# shellcheck disable=SC2034 # $geometry is the caller's
 wait_window() {
     geometry=
     for _ in $(seq 300); do
