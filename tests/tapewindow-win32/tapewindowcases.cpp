@@ -2,7 +2,8 @@
 // fed as a user feeds it (a command line, a drop, its buttons and keys), its rows and files
 // held against what reeltune-cli.exe says and writes of the same inputs.
 //   usage: tapewindow_win32_tests CASE FOLDER REELTUNE_CLI_EXE REELTUNE_TAPE_EXE
-// FOLDER and the programs are Unix names; the inputs are tapewindow_win32_inputs'.
+// FOLDER and the programs are Unix names; the inputs are tapewindow_win32_inputs', but for
+// dialog_pictures, which scripts/screenshot-tape-windows.sh runs on its own capture.
 
 #include "engine/dvlayout.h"
 #include "tapewindow-win32/tapemainwindow.h"
