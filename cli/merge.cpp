@@ -7,6 +7,7 @@
 #include "tape/merge/mergerun.h"
 #include "tape/report/jsondocument.h"
 #include "tape/report/mergereport.h"
+#include "tape/report/splitreport.h"
 #include "tape/report/warningreport.h"
 
 #include <CLI/CLI.hpp>
@@ -27,22 +28,10 @@ struct MergeOptions : MergeRequest {
     bool quiet = false;
 };
 
-std::string ResultText(MergeResult::Result result) {
-    switch (result) {
-    case MergeResult::Result::Completed:
-        return "completed";
-    case MergeResult::Result::Cancelled:
-        return "cancelled";
-    case MergeResult::Result::Failed:
-        break;
-    }
-    return "failed";
-}
-
 // The merge as the one object of `files`: named by its first pass, the base of every tie.
 nlohmann::ordered_json FileJson(const MergeOptions& o, const MergeResult& r) {
     nlohmann::ordered_json file = {
-        {"input", o.passes.front()}, {"output", o.output}, {"result", ResultText(r.result)}};
+        {"input", o.passes.front()}, {"output", o.output}, {"result", ResultName(r.result)}};
     if (!r.message.empty()) {
         file["message"] = r.message;
     }
