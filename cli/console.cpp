@@ -282,3 +282,14 @@ void Console::EndFile() {
         WriteOut(stderr, line + key_ + "=" + name_ + "\n");
     }
 }
+
+TapeContext ConsoleContext(Console& console) {
+    TapeContext context;
+    context.stopRequested = StopRequested;
+    if (console.progress() != Console::Progress::None) {
+        context.progress = [shown = &console](const TapeProgress& p) {
+            shown->Step(p.position, p.size, p.frames);
+        };
+    }
+    return context;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tape/context.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -63,3 +65,7 @@ private:
     bool lastShown_ = false;
     std::size_t lineLength_ = 0; // of the terminal line on screen
 };
+
+// The context a command runs its tape operation in: stopped by a signal or a closed stdout or
+// stderr, its progress drawn on the console when the console draws any.
+TapeContext ConsoleContext(Console& console);

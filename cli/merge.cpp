@@ -52,13 +52,7 @@ int RunMergeCommand(const MergeOptions& o) {
         report.emplace(files, o.report, o.force);
     }
     console.StartFile(o.output, 1, 1, "output");
-    TapeContext context;
-    context.stopRequested = StopRequested;
-    if (console.progress() != Console::Progress::None) {
-        context.progress = [&console](const TapeProgress& p) {
-            console.Step(p.position, p.size, p.frames);
-        };
-    }
+    const TapeContext context = ConsoleContext(console);
     const MergeResult r = RunMerge(o, files, context, report ? &*report : nullptr);
     console.EndFile();
 

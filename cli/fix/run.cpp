@@ -49,11 +49,7 @@ int RunFix(const FixOptions& options) {
         batch.push_back({input.name, input.problem});
     }
     FixPlanner planner(request, batch, files);
-    TapeContext context;
-    context.stopRequested = StopRequested; // a signal, or a closed stdout or stderr
-    context.progress = [&console](const TapeProgress& step) {
-        console.Step(step.position, step.size, step.frames);
-    };
+    const TapeContext context = ConsoleContext(console);
     const FixReportOptions reportOptions = ReportOptions(request, options.dryRun);
     nlohmann::ordered_json documentFiles = nlohmann::ordered_json::array();
     BatchSummary summary;

@@ -91,13 +91,7 @@ int RunSplit(const SplitOptions& options) {
     SystemFileServices files;
     SplitBuffers buffers;
     SplitOutput report(options, console);
-    TapeContext context;
-    context.stopRequested = StopRequested;
-    if (console.progress() != Console::Progress::None) {
-        context.progress = [&console](const TapeProgress& p) {
-            console.Step(p.position, p.size, p.frames);
-        };
-    }
+    const TapeContext context = ConsoleContext(console);
     bool stopped = false;
     const int count = static_cast<int>(options.inputs.size());
     int index = 0;

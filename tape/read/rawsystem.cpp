@@ -20,7 +20,8 @@ bool StartsAs525(FileServices& files, FileHandle file, std::int64_t size) {
 }
 
 bool StartsAs525(FileServices& files, const std::string& name) {
-    const FileHandle file = files.OpenReadShared(name);
+    std::string problem;
+    const FileHandle file = OpenInput(files, name, problem);
     if (file == InvalidFile) {
         return false;
     }

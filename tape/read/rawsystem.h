@@ -14,6 +14,6 @@ inline constexpr const char* Refused525 = "refused: 525/60 DV, which Reeltune do
 // left after what it read.
 bool StartsAs525(FileServices& files, FileHandle file, std::int64_t size);
 
-// The same for the file of that name, opened for it and closed again; false when it cannot be
-// opened (what reads it then tells why).
+// The same for the file of that name, opened for it and closed again; false when it is no
+// regular file or cannot be opened (what reads it then tells why).
 bool StartsAs525(FileServices& files, const std::string& name);
