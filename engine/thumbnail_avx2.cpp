@@ -34,27 +34,26 @@ static_assert(OverlappingLanes >= 0 && OverlappingLanes < Lanes / 2,
 enum Field { Status, Luma0, Luma1, Luma2, Luma3, Red, Blue, Unused, FieldCount };
 using Kept = std::array<std::uint64_t, VideoBlocksPerFrame>; // the picture's order
 
-// Each video block of the frame in the frame's order: where it lies, and where its macroblock
-// lies in the picture's order.
-struct Pick {
-    std::uint32_t source = 0;
-    std::uint32_t macroblock = 0;
-};
+// Where each video block's macroblock lies in the picture's order, the blocks in the frame's
+// order: runs of fifteen neighbours, the audio block between runs skipped.
+constexpr int RunsPerSequence = VideoBlocksPerSequence / VideoBlocksPerRun;
+static_assert(RunsPerSequence * VideoBlocksPerRun == VideoBlocksPerSequence &&
+                  VideoBlockPosition(VideoBlocksPerRun - 1) ==
+                      VideoBlockPosition(0) + VideoBlocksPerRun - 1,
+              "a run's video blocks follow one another");
 
-constexpr std::array<Pick, VideoBlocksPerFrame> MakePicks() {
-    std::array<Pick, VideoBlocksPerFrame> picks{};
+constexpr std::array<std::uint16_t, VideoBlocksPerFrame> MakeMacroblocks() {
+    std::array<std::uint16_t, VideoBlocksPerFrame> macroblocks{};
     for (int s = 0; s < SequencesPerFrame; ++s) {
         for (int v = 0; v < VideoBlocksPerSequence; ++v) {
             const MacroblockPlace place = MacroblockOf(s, v);
-            picks[s * VideoBlocksPerSequence + v] = {
-                static_cast<std::uint32_t>((s * BlocksPerSequence + VideoBlockPosition(v)) *
-                                           BlockSize),
-                static_cast<std::uint32_t>(place.row * MacroblocksAcross + place.column)};
+            macroblocks[s * VideoBlocksPerSequence + v] =
+                static_cast<std::uint16_t>(place.row * MacroblocksAcross + place.column);
         }
     }
-    return picks;
+    return macroblocks;
 }
-constexpr std::array<Pick, VideoBlocksPerFrame> Picks = MakePicks();
+constexpr std::array<std::uint16_t, VideoBlocksPerFrame> Macroblocks = MakeMacroblocks();
 
 // A video block's seven bytes come from three 16-byte loads inside the block: STA, Y0 and Y1
 // from the first, Y2 and Y3 from the second, Cr and Cb from the third.
@@ -106,13 +105,20 @@ REELTUNE_AVX2 void KeepBytes(const std::uint8_t* frame, Kept& kept) {
     const __m128i second = Load16(FromSecond);
     const __m128i third = Load16(FromThird);
     auto* out = reinterpret_cast<std::uint8_t*>(kept.data());
-    for (const Pick& pick : Picks) {
-        const std::uint8_t* block = frame + pick.source;
-        const __m128i bytes =
-            _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(LoadAt(block + FirstLoad), first),
-                                      _mm_shuffle_epi8(LoadAt(block + SecondLoad), second)),
-                         _mm_shuffle_epi8(LoadAt(block + ThirdLoad), third));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + pick.macroblock * FieldCount), bytes);
+    const std::uint16_t* macroblock = Macroblocks.data();
+    for (int s = 0; s < SequencesPerFrame; ++s) {
+        for (int run = 0; run < RunsPerSequence; ++run) {
+            const std::uint8_t* block =
+                frame +
+                (s * BlocksPerSequence + VideoBlockPosition(run * VideoBlocksPerRun)) * BlockSize;
+            for (int i = 0; i < VideoBlocksPerRun; ++i, block += BlockSize, ++macroblock) {
+                const __m128i bytes =
+                    _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(LoadAt(block + FirstLoad), first),
+                                              _mm_shuffle_epi8(LoadAt(block + SecondLoad), second)),
+                                 _mm_shuffle_epi8(LoadAt(block + ThirdLoad), third));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + *macroblock * FieldCount), bytes);
+            }
+        }
     }
 }
 
@@ -127,68 +133,95 @@ constexpr ByteTable MakeInterleave() {
 }
 alignas(32) constexpr ByteTable Interleave = MakeInterleave();
 
-// Where each channel's byte goes in each third of 16 pixels as R G B bytes.
-constexpr ByteTable MakeRgb(int channel, int third) {
+// A picture row's 16 pixels of a channel, packed as the left pixels of eight macroblocks then
+// their right ones, spread so that each byte lies where one of the three 16-byte thirds of
+// the pixels as R G B bytes wants it: the channel falls on different places in each third.
+constexpr int ThirdOf(int channel, int place) {
+    return ((channel - place) % ThumbnailChannels + ThumbnailChannels) % ThumbnailChannels;
+}
+
+constexpr ByteTable MakeSpread(int channel) {
     ByteTable t{};
     for (int i = 0; i < 32; ++i) {
-        const int at = third * 16 + i % 16;
-        t[i] = at % ThumbnailChannels == channel ? static_cast<std::int8_t>(at / ThumbnailChannels)
-                                                 : None;
+        const int place = i % 16;
+        const int pixel = (ThirdOf(channel, place) * 16 + place) / ThumbnailChannels;
+        t[i] = static_cast<std::int8_t>((pixel % 2) * 8 + pixel / 2);
     }
     return t;
 }
-alignas(32) constexpr std::array<std::array<ByteTable, 3>, ThumbnailChannels> Rgb = {
-    {{MakeRgb(0, 0), MakeRgb(0, 1), MakeRgb(0, 2)},
-     {MakeRgb(1, 0), MakeRgb(1, 1), MakeRgb(1, 2)},
-     {MakeRgb(2, 0), MakeRgb(2, 1), MakeRgb(2, 2)}}};
+alignas(32) constexpr std::array<ByteTable, ThumbnailChannels> Spread = {
+    MakeSpread(0), MakeSpread(1), MakeSpread(2)};
 
-// The fixed point as 16-bit lanes, to the bit: a sum whose fraction is 16 bits is its high
-// half plus the carry out of its low half. The luma gain is one plus a fraction.
+// Which places of a third take the channel, as a blend's mask.
+constexpr ByteTable MakeTake(int channel, int third) {
+    ByteTable t{};
+    for (int i = 0; i < 32; ++i) {
+        t[i] = ThirdOf(channel, i % 16) == third ? None : 0;
+    }
+    return t;
+}
+alignas(32) constexpr std::array<std::array<ByteTable, 3>, 2> Take = {
+    {{MakeTake(1, 0), MakeTake(1, 1), MakeTake(1, 2)},
+     {MakeTake(2, 0), MakeTake(2, 1), MakeTake(2, 2)}}};
+
+// The fixed point in 16-bit lanes, to the bit: a sum whose fraction is 16 bits is the sum of
+// its parts' high halves plus the carry out of their low halves. Each factor is a whole part
+// and a 16-bit fraction; the rounding half goes with the luma term, which every channel shares.
 constexpr int One = 1 << FractionBits;
-constexpr int LumaGainFraction = LumaGain - One;
-static_assert(LumaGainFraction > 0 && LumaGainFraction < 0x8000, "a 16-bit factor");
-constexpr int LowMask = One - 1;
-constexpr int SignFlip = 0x8000;           // unsigned 16-bit order as signed
+constexpr int WholeOf(int factor) {
+    return (factor + One / 2) >> FractionBits;
+}
+constexpr int FractionOf(int factor) {
+    return factor - WholeOf(factor) * One;
+}
+static_assert(FractionOf(LumaGain) >= 0 && WholeOf(LumaGain) == 1, "luma gain is one and more");
+constexpr int LowFlip = 0x7FFF;            // a low half's bound for the carry, in signed order
 constexpr int LumaBias = 0x80 - LumaFloor; // a raw DC byte as signed, to mean less floor
 
-// A row's eight 32-bit chroma terms of each half, as their high halves and as the bound its low
-// half's carry is tested against.
+REELTUNE_AVX2 inline __m256i Set(int v) {
+    return _mm256_set1_epi16(static_cast<short>(v));
+}
+
+// A sum's high half, and the bound past which a luma term's low half carries into it.
 struct Term {
     __m256i high, bound;
 };
 
-REELTUNE_AVX2 inline Term Split(__m256i low, __m256i high) {
-    const __m256i mask = _mm256_set1_epi32(LowMask);
-    return {_mm256_packs_epi32(_mm256_srai_epi32(low, FractionBits),
-                               _mm256_srai_epi32(high, FractionBits)),
-            _mm256_xor_si256(
-                _mm256_packus_epi32(_mm256_and_si256(low, mask), _mm256_and_si256(high, mask)),
-                _mm256_set1_epi16(LowMask ^ SignFlip))};
+REELTUNE_AVX2 inline Term TermOf(__m256i v, int factor) {
+    const __m256i fraction = Set(FractionOf(factor));
+    return {_mm256_add_epi16(_mm256_mullo_epi16(v, Set(WholeOf(factor))),
+                             _mm256_mulhi_epi16(v, fraction)),
+            _mm256_xor_si256(_mm256_mullo_epi16(v, fraction), Set(LowFlip))};
 }
 
-REELTUNE_AVX2 inline __m256i Times(__m256i v, int factor) {
-    return _mm256_mullo_epi32(v, _mm256_set1_epi32(factor));
+// Green's two chroma terms as one.
+REELTUNE_AVX2 inline Term SumOf(__m256i a, int aFactor, __m256i b, int bFactor) {
+    const __m256i aFraction = Set(FractionOf(aFactor)), bFraction = Set(FractionOf(bFactor));
+    const __m256i aLow = _mm256_mullo_epi16(a, aFraction), bLow = _mm256_mullo_epi16(b, bFraction);
+    const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(aLow, Set(0x8000)),
+                                             _mm256_xor_si256(bLow, Set(LowFlip)));
+    const __m256i high =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, Set(WholeOf(aFactor))),
+                                          _mm256_mulhi_epi16(a, aFraction)),
+                         _mm256_add_epi16(_mm256_mullo_epi16(b, Set(WholeOf(bFactor))),
+                                          _mm256_mulhi_epi16(b, bFraction)));
+    return {_mm256_sub_epi16(high, carry),
+            _mm256_xor_si256(_mm256_add_epi16(aLow, bLow), Set(LowFlip))};
 }
 
-// The low half of `lanes`' 16-bit lanes, then the high half, as 32-bit lanes: packing them
-// back gives the order again.
-REELTUNE_AVX2 inline __m256i LowWide(__m256i lanes) {
-    return _mm256_srai_epi32(_mm256_unpacklo_epi16(lanes, lanes), 16);
-}
-REELTUNE_AVX2 inline __m256i HighWide(__m256i lanes) {
-    return _mm256_srai_epi32(_mm256_unpackhi_epi16(lanes, lanes), 16);
-}
-
-// A luma block's term: its high half and its low half, flipped for the signed comparison.
+// A luma block's term with the rounding half: its high half, and its low half flipped to
+// signed order.
 struct Luma {
     __m256i high, low;
 };
 
 REELTUNE_AVX2 inline Luma LumaOf(__m256i signedBytes) {
-    const __m256i y = _mm256_add_epi16(signedBytes, _mm256_set1_epi16(LumaBias));
-    const __m256i gain = _mm256_set1_epi16(LumaGainFraction);
-    return {_mm256_add_epi16(y, _mm256_mulhi_epi16(y, gain)),
-            _mm256_xor_si256(_mm256_mullo_epi16(y, gain), _mm256_set1_epi16(SignFlip))};
+    const __m256i y = _mm256_add_epi16(signedBytes, Set(LumaBias));
+    const __m256i fraction = Set(FractionOf(LumaGain));
+    const __m256i low = _mm256_mullo_epi16(y, fraction);
+    // The half carries where the low half's top bit is set.
+    const __m256i high = _mm256_add_epi16(y, _mm256_mulhi_epi16(y, fraction));
+    return {_mm256_sub_epi16(high, _mm256_srai_epi16(low, 15)), low};
 }
 
 REELTUNE_AVX2 inline __m256i Channel(const Luma& luma, const Term& chroma) {
@@ -196,29 +229,21 @@ REELTUNE_AVX2 inline __m256i Channel(const Luma& luma, const Term& chroma) {
     return _mm256_sub_epi16(_mm256_add_epi16(luma.high, chroma.high), carry);
 }
 
-// One channel of a picture row's 32 pixels as bytes, from the left and right luma blocks'
-// values, clamped by the packing: each half holds eight macroblocks' 16 pixels in order.
-REELTUNE_AVX2 inline __m256i Pixels(__m256i left, __m256i right) {
-    return _mm256_shuffle_epi8(_mm256_packus_epi16(left, right), Load32(Interleave));
+// One channel of a picture row's 32 pixels as bytes, clamped by the packing, the damaged ones
+// in the damage colour's, spread for the R G B thirds.
+REELTUNE_AVX2 inline __m256i Spreaded(__m256i left, __m256i right, __m256i clean, int c) {
+    const __m256i bytes =
+        _mm256_blendv_epi8(_mm256_set1_epi8(static_cast<char>(ThumbnailDamageColour[c])),
+                           _mm256_packus_epi16(left, right), clean);
+    return _mm256_shuffle_epi8(bytes, Load32(Spread[c]));
 }
 
-REELTUNE_AVX2 inline __m256i Place(__m256i channel, int c, int third) {
-    return _mm256_shuffle_epi8(channel, Load32(Rgb[c][third]));
-}
-
-// 32 pixels as R G B bytes, the damaged ones in the damage colour.
-REELTUNE_AVX2 inline void StoreRow(std::uint8_t* out, __m256i red, __m256i green, __m256i blue,
-                                   __m256i clean) {
-    red = _mm256_blendv_epi8(_mm256_set1_epi8(static_cast<char>(ThumbnailDamageColour[0])), red,
-                             clean);
-    green = _mm256_blendv_epi8(_mm256_set1_epi8(static_cast<char>(ThumbnailDamageColour[1])), green,
-                               clean);
-    blue = _mm256_blendv_epi8(_mm256_set1_epi8(static_cast<char>(ThumbnailDamageColour[2])), blue,
-                              clean);
+// 32 pixels as R G B bytes: each half of the registers holds sixteen.
+REELTUNE_AVX2 inline void StoreRow(std::uint8_t* out, __m256i red, __m256i green, __m256i blue) {
     __m256i thirds[3];
     for (int t = 0; t < 3; ++t) {
-        thirds[t] = _mm256_or_si256(_mm256_or_si256(Place(red, 0, t), Place(green, 1, t)),
-                                    Place(blue, 2, t));
+        thirds[t] = _mm256_blendv_epi8(_mm256_blendv_epi8(red, green, Load32(Take[0][t])), blue,
+                                       Load32(Take[1][t]));
     }
     auto* at = reinterpret_cast<__m256i*>(out);
     _mm256_storeu_si256(at, _mm256_permute2x128_si256(thirds[0], thirds[1], 0x20));
@@ -265,39 +290,30 @@ REELTUNE_AVX2 void MakeAvx2(const std::uint8_t* frame, Thumbnail& out) {
             const __m256i blue = _mm256_unpackhi_epi32(abHigh, cdHigh);
 
             const __m256i status = _mm256_unpacklo_epi8(statusLuma0, statusLuma0);
-            const __m256i cleanLanes = _mm256_cmpeq_epi16(
-                _mm256_and_si256(status, _mm256_set1_epi16(0xF0)), _mm256_setzero_si256());
-            const __m256i cleanBytes = _mm256_packs_epi16(cleanLanes, cleanLanes);
-            const __m256i clean = _mm256_shuffle_epi8(cleanBytes, Load32(Interleave));
+            const __m256i cleanLanes =
+                _mm256_cmpeq_epi16(_mm256_and_si256(status, Set(0xF0)), _mm256_setzero_si256());
+            // Bytes 0-7 and 8-15 of each half are the same eight macroblocks.
+            const __m256i clean = _mm256_packs_epi16(cleanLanes, cleanLanes);
 
             const Luma luma[LumaBlocks] = {LumaOf(HighField(statusLuma0)), LumaOf(LowField(luma12)),
                                            LumaOf(HighField(luma12)), LumaOf(LowField(luma3Red))};
             const __m256i cr = HighField(luma3Red);
             const __m256i cb = LowField(blue);
-            const __m256i half = _mm256_set1_epi32(Half);
-            const __m256i crLow = LowWide(cr), crHigh = HighWide(cr);
-            const __m256i cbLow = LowWide(cb), cbHigh = HighWide(cb);
-            const Term red = Split(_mm256_add_epi32(Times(crLow, CrToRed), half),
-                                   _mm256_add_epi32(Times(crHigh, CrToRed), half));
-            const Term green =
-                Split(_mm256_add_epi32(_mm256_add_epi32(Times(crLow, CrToGreen), half),
-                                       Times(cbLow, CbToGreen)),
-                      _mm256_add_epi32(_mm256_add_epi32(Times(crHigh, CrToGreen), half),
-                                       Times(cbHigh, CbToGreen)));
-            const Term blueTerm = Split(_mm256_add_epi32(Times(cbLow, CbToBlue), half),
-                                        _mm256_add_epi32(Times(cbHigh, CbToBlue), half));
+            const Term red = TermOf(cr, CrToRed);
+            const Term green = SumOf(cr, CrToGreen, cb, CbToGreen);
+            const Term blueTerm = TermOf(cb, CbToBlue);
 
             std::uint8_t* corner = top + start * PixelsPerMacroblock * ThumbnailChannels;
             for (int line = 0; line < PixelsPerMacroblock; ++line) {
                 const Luma& left = luma[line * PixelsPerMacroblock];
                 const Luma& right = luma[line * PixelsPerMacroblock + 1];
-                StoreRow(corner + line * Stride, Pixels(Channel(left, red), Channel(right, red)),
-                         Pixels(Channel(left, green), Channel(right, green)),
-                         Pixels(Channel(left, blueTerm), Channel(right, blueTerm)), clean);
+                StoreRow(corner + line * Stride,
+                         Spreaded(Channel(left, red), Channel(right, red), clean, 0),
+                         Spreaded(Channel(left, green), Channel(right, green), clean, 1),
+                         Spreaded(Channel(left, blueTerm), Channel(right, blueTerm), clean, 2));
             }
             // Bytes 0-7 and 16-23 of the mask are the sixteen macroblocks.
-            unsigned damaged =
-                ~static_cast<unsigned>(_mm256_movemask_epi8(cleanBytes)) & 0x00FF00FFu;
+            unsigned damaged = ~static_cast<unsigned>(_mm256_movemask_epi8(clean)) & 0x00FF00FFu;
             if (start == RunStarts.back()) {
                 damaged &= ~((1u << OverlappingLanes) - 1);
             }
