@@ -187,26 +187,40 @@ struct Term {
     __m256i high, bound;
 };
 
-REELTUNE_AVX2 inline Term TermOf(__m256i v, int factor) {
-    const __m256i fraction = Set(FractionOf(factor));
-    return {_mm256_add_epi16(_mm256_mullo_epi16(v, Set(WholeOf(factor))),
-                             _mm256_mulhi_epi16(v, fraction)),
-            _mm256_xor_si256(_mm256_mullo_epi16(v, fraction), Set(LowFlip))};
+// A 16-bit lane times a factor's whole part, the small ones by additions.
+template <int Whole> REELTUNE_AVX2 inline __m256i TimesWhole(__m256i v) {
+    if constexpr (Whole == 0) {
+        return _mm256_setzero_si256();
+    } else if constexpr (Whole == 1) {
+        return v;
+    } else if constexpr (Whole == -1) {
+        return _mm256_sub_epi16(_mm256_setzero_si256(), v);
+    } else if constexpr (Whole == 2) {
+        return _mm256_add_epi16(v, v);
+    } else {
+        return _mm256_mullo_epi16(v, Set(Whole));
+    }
+}
+
+// The high half of a term, less its fraction's, and the fraction's product.
+template <int Factor> REELTUNE_AVX2 inline Term ProductOf(__m256i v) {
+    const __m256i fraction = Set(FractionOf(Factor));
+    return {_mm256_add_epi16(TimesWhole<WholeOf(Factor)>(v), _mm256_mulhi_epi16(v, fraction)),
+            _mm256_mullo_epi16(v, fraction)};
+}
+
+template <int Factor> REELTUNE_AVX2 inline Term TermOf(__m256i v) {
+    const Term p = ProductOf<Factor>(v);
+    return {p.high, _mm256_xor_si256(p.bound, Set(LowFlip))};
 }
 
 // Green's two chroma terms as one.
-REELTUNE_AVX2 inline Term SumOf(__m256i a, int aFactor, __m256i b, int bFactor) {
-    const __m256i aFraction = Set(FractionOf(aFactor)), bFraction = Set(FractionOf(bFactor));
-    const __m256i aLow = _mm256_mullo_epi16(a, aFraction), bLow = _mm256_mullo_epi16(b, bFraction);
-    const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(aLow, Set(0x8000)),
-                                             _mm256_xor_si256(bLow, Set(LowFlip)));
-    const __m256i high =
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, Set(WholeOf(aFactor))),
-                                          _mm256_mulhi_epi16(a, aFraction)),
-                         _mm256_add_epi16(_mm256_mullo_epi16(b, Set(WholeOf(bFactor))),
-                                          _mm256_mulhi_epi16(b, bFraction)));
-    return {_mm256_sub_epi16(high, carry),
-            _mm256_xor_si256(_mm256_add_epi16(aLow, bLow), Set(LowFlip))};
+template <int AFactor, int BFactor> REELTUNE_AVX2 inline Term SumOf(__m256i a, __m256i b) {
+    const Term pa = ProductOf<AFactor>(a), pb = ProductOf<BFactor>(b);
+    const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(pa.bound, Set(0x8000)),
+                                             _mm256_xor_si256(pb.bound, Set(LowFlip)));
+    return {_mm256_sub_epi16(_mm256_add_epi16(pa.high, pb.high), carry),
+            _mm256_xor_si256(_mm256_add_epi16(pa.bound, pb.bound), Set(LowFlip))};
 }
 
 // A luma block's term with the rounding half: its high half, and its low half flipped to
@@ -231,10 +245,13 @@ REELTUNE_AVX2 inline __m256i Channel(const Luma& luma, const Term& chroma) {
 
 // One channel of a picture row's 32 pixels as bytes, clamped by the packing, the damaged ones
 // in the damage colour's, spread for the R G B thirds.
+template <bool Damaged>
 REELTUNE_AVX2 inline __m256i Spreaded(__m256i left, __m256i right, __m256i clean, int c) {
-    const __m256i bytes =
-        _mm256_blendv_epi8(_mm256_set1_epi8(static_cast<char>(ThumbnailDamageColour[c])),
-                           _mm256_packus_epi16(left, right), clean);
+    __m256i bytes = _mm256_packus_epi16(left, right);
+    if constexpr (Damaged) {
+        bytes = _mm256_blendv_epi8(_mm256_set1_epi8(static_cast<char>(ThumbnailDamageColour[c])),
+                                   bytes, clean);
+    }
     return _mm256_shuffle_epi8(bytes, Load32(Spread[c]));
 }
 
@@ -258,6 +275,28 @@ REELTUNE_AVX2 inline __m256i LowField(__m256i pair) {
 }
 REELTUNE_AVX2 inline __m256i HighField(__m256i pair) {
     return _mm256_srai_epi16(_mm256_unpackhi_epi8(pair, pair), 8);
+}
+
+// A picture row of a run from its left and right luma blocks.
+template <bool Damaged>
+REELTUNE_AVX2 inline void StoreLine(std::uint8_t* out, const Luma& left, const Luma& right,
+                                    const Term& red, const Term& green, const Term& blue,
+                                    __m256i clean) {
+    StoreRow(out, Spreaded<Damaged>(Channel(left, red), Channel(right, red), clean, 0),
+             Spreaded<Damaged>(Channel(left, green), Channel(right, green), clean, 1),
+             Spreaded<Damaged>(Channel(left, blue), Channel(right, blue), clean, 2));
+}
+
+// A run's two picture rows, each luma term made where its row needs it; the damage colour
+// only where a macroblock is damaged.
+template <bool Damaged>
+REELTUNE_AVX2 inline void StoreRows(std::uint8_t* corner, __m256i statusLuma0, __m256i luma12,
+                                    __m256i luma3Red, const Term& red, const Term& green,
+                                    const Term& blue, __m256i clean) {
+    StoreLine<Damaged>(corner, LumaOf(HighField(statusLuma0)), LumaOf(LowField(luma12)), red, green,
+                       blue, clean);
+    StoreLine<Damaged>(corner + Stride, LumaOf(HighField(luma12)), LumaOf(LowField(luma3Red)), red,
+                       green, blue, clean);
 }
 
 } // namespace
@@ -295,25 +334,21 @@ REELTUNE_AVX2 void MakeAvx2(const std::uint8_t* frame, Thumbnail& out) {
             // Bytes 0-7 and 8-15 of each half are the same eight macroblocks.
             const __m256i clean = _mm256_packs_epi16(cleanLanes, cleanLanes);
 
-            const Luma luma[LumaBlocks] = {LumaOf(HighField(statusLuma0)), LumaOf(LowField(luma12)),
-                                           LumaOf(HighField(luma12)), LumaOf(LowField(luma3Red))};
             const __m256i cr = HighField(luma3Red);
             const __m256i cb = LowField(blue);
-            const Term red = TermOf(cr, CrToRed);
-            const Term green = SumOf(cr, CrToGreen, cb, CbToGreen);
-            const Term blueTerm = TermOf(cb, CbToBlue);
+            const Term red = TermOf<CrToRed>(cr);
+            const Term green = SumOf<CrToGreen, CbToGreen>(cr, cb);
+            const Term blueTerm = TermOf<CbToBlue>(cb);
 
             std::uint8_t* corner = top + start * PixelsPerMacroblock * ThumbnailChannels;
-            for (int line = 0; line < PixelsPerMacroblock; ++line) {
-                const Luma& left = luma[line * PixelsPerMacroblock];
-                const Luma& right = luma[line * PixelsPerMacroblock + 1];
-                StoreRow(corner + line * Stride,
-                         Spreaded(Channel(left, red), Channel(right, red), clean, 0),
-                         Spreaded(Channel(left, green), Channel(right, green), clean, 1),
-                         Spreaded(Channel(left, blueTerm), Channel(right, blueTerm), clean, 2));
-            }
             // Bytes 0-7 and 16-23 of the mask are the sixteen macroblocks.
             unsigned damaged = ~static_cast<unsigned>(_mm256_movemask_epi8(clean)) & 0x00FF00FFu;
+            if (damaged == 0) {
+                StoreRows<false>(corner, statusLuma0, luma12, luma3Red, red, green, blueTerm,
+                                 clean);
+            } else {
+                StoreRows<true>(corner, statusLuma0, luma12, luma3Red, red, green, blueTerm, clean);
+            }
             if (start == RunStarts.back()) {
                 damaged &= ~((1u << OverlappingLanes) - 1);
             }
