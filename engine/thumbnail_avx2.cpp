@@ -34,21 +34,22 @@ static_assert(OverlappingLanes >= 0 && OverlappingLanes < Lanes / 2,
 enum Field { Status, Luma0, Luma1, Luma2, Luma3, Red, Blue, Unused, FieldCount };
 using Kept = std::array<std::uint64_t, VideoBlocksPerFrame>; // the picture's order
 
-// Where each video block's macroblock lies in the picture's order, the blocks in the frame's
-// order: runs of fifteen neighbours, the audio block between runs skipped.
+// Where each video block's macroblock's bytes are kept (in bytes, the picture's order), the
+// blocks in the frame's order: runs of fifteen neighbours, the audio block between runs skipped.
 constexpr int RunsPerSequence = VideoBlocksPerSequence / VideoBlocksPerRun;
 static_assert(RunsPerSequence * VideoBlocksPerRun == VideoBlocksPerSequence &&
                   VideoBlockPosition(VideoBlocksPerRun - 1) ==
                       VideoBlockPosition(0) + VideoBlocksPerRun - 1,
               "a run's video blocks follow one another");
 
+static_assert(VideoBlocksPerFrame * FieldCount <= 0xFFFF, "a place kept in 16 bits");
 constexpr std::array<std::uint16_t, VideoBlocksPerFrame> MakeMacroblocks() {
     std::array<std::uint16_t, VideoBlocksPerFrame> macroblocks{};
     for (int s = 0; s < SequencesPerFrame; ++s) {
         for (int v = 0; v < VideoBlocksPerSequence; ++v) {
             const MacroblockPlace place = MacroblockOf(s, v);
-            macroblocks[s * VideoBlocksPerSequence + v] =
-                static_cast<std::uint16_t>(place.row * MacroblocksAcross + place.column);
+            macroblocks[s * VideoBlocksPerSequence + v] = static_cast<std::uint16_t>(
+                (place.row * MacroblocksAcross + place.column) * FieldCount);
         }
     }
     return macroblocks;
@@ -100,24 +101,42 @@ REELTUNE_AVX2 inline __m128i LoadAt(const std::uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// Two neighbouring video blocks at once, one in each half.
+REELTUNE_AVX2 inline __m256i LoadPairAt(const std::uint8_t* p) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(LoadAt(p)), LoadAt(p + BlockSize), 1);
+}
+
+REELTUNE_AVX2 inline void Store8(std::uint8_t* out, __m128i bytes) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+}
+
 REELTUNE_AVX2 void KeepBytes(const std::uint8_t* frame, Kept& kept) {
-    const __m128i first = Load16(FromFirst);
-    const __m128i second = Load16(FromSecond);
-    const __m128i third = Load16(FromThird);
+    const __m256i first = _mm256_broadcastsi128_si256(Load16(FromFirst));
+    const __m256i second = _mm256_broadcastsi128_si256(Load16(FromSecond));
+    const __m256i third = _mm256_broadcastsi128_si256(Load16(FromThird));
     auto* out = reinterpret_cast<std::uint8_t*>(kept.data());
-    const std::uint16_t* macroblock = Macroblocks.data();
+    const std::uint16_t* place = Macroblocks.data();
     for (int s = 0; s < SequencesPerFrame; ++s) {
         for (int run = 0; run < RunsPerSequence; ++run) {
             const std::uint8_t* block =
                 frame +
                 (s * BlocksPerSequence + VideoBlockPosition(run * VideoBlocksPerRun)) * BlockSize;
-            for (int i = 0; i < VideoBlocksPerRun; ++i, block += BlockSize, ++macroblock) {
-                const __m128i bytes =
-                    _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(LoadAt(block + FirstLoad), first),
-                                              _mm_shuffle_epi8(LoadAt(block + SecondLoad), second)),
-                                 _mm_shuffle_epi8(LoadAt(block + ThirdLoad), third));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + *macroblock * FieldCount), bytes);
+            for (int i = 0; i + 1 < VideoBlocksPerRun; i += 2, block += 2 * BlockSize, place += 2) {
+                const __m256i bytes = _mm256_or_si256(
+                    _mm256_or_si256(_mm256_shuffle_epi8(LoadPairAt(block + FirstLoad), first),
+                                    _mm256_shuffle_epi8(LoadPairAt(block + SecondLoad), second)),
+                    _mm256_shuffle_epi8(LoadPairAt(block + ThirdLoad), third));
+                Store8(out + place[0], _mm256_castsi256_si128(bytes));
+                Store8(out + place[1], _mm256_extracti128_si256(bytes, 1));
             }
+            static_assert(VideoBlocksPerRun % 2 == 1, "a run's last block on its own");
+            Store8(out + *place++,
+                   _mm_or_si128(
+                       _mm_or_si128(_mm_shuffle_epi8(LoadAt(block + FirstLoad),
+                                                     _mm256_castsi256_si128(first)),
+                                    _mm_shuffle_epi8(LoadAt(block + SecondLoad),
+                                                     _mm256_castsi256_si128(second))),
+                       _mm_shuffle_epi8(LoadAt(block + ThirdLoad), _mm256_castsi256_si128(third))));
         }
     }
 }
@@ -152,17 +171,17 @@ constexpr ByteTable MakeSpread(int channel) {
 alignas(32) constexpr std::array<ByteTable, ThumbnailChannels> Spread = {
     MakeSpread(0), MakeSpread(1), MakeSpread(2)};
 
-// Which places of a third take the channel, as a blend's mask.
-constexpr ByteTable MakeTake(int channel, int third) {
+// The places k, k + 3, ... of each 16 bytes, as a blend's mask: green's in third 1 - k, blue's
+// in third 2 - k (modulo three).
+constexpr ByteTable MakeEveryThird(int k) {
     ByteTable t{};
     for (int i = 0; i < 32; ++i) {
-        t[i] = ThirdOf(channel, i % 16) == third ? None : 0;
+        t[i] = (i % 16) % ThumbnailChannels == k ? None : 0;
     }
     return t;
 }
-alignas(32) constexpr std::array<std::array<ByteTable, 3>, 2> Take = {
-    {{MakeTake(1, 0), MakeTake(1, 1), MakeTake(1, 2)},
-     {MakeTake(2, 0), MakeTake(2, 1), MakeTake(2, 2)}}};
+alignas(32) constexpr std::array<ByteTable, ThumbnailChannels> EveryThird = {
+    MakeEveryThird(0), MakeEveryThird(1), MakeEveryThird(2)};
 
 // The fixed point in 16-bit lanes, to the bit: a sum whose fraction is 16 bits is the sum of
 // its parts' high halves plus the carry out of their low halves. Each factor is a whole part
@@ -178,8 +197,19 @@ static_assert(FractionOf(LumaGain) >= 0 && WholeOf(LumaGain) == 1, "luma gain is
 constexpr int LowFlip = 0x7FFF;            // a low half's bound for the carry, in signed order
 constexpr int LumaBias = 0x80 - LumaFloor; // a raw DC byte as signed, to mean less floor
 
-REELTUNE_AVX2 inline __m256i Set(int v) {
-    return _mm256_set1_epi16(static_cast<short>(v));
+// A 16-bit constant in every lane, read from memory where it is used: built in registers, the
+// constants would crowd out the values.
+template <int V> struct Words {
+    static constexpr std::array<std::int16_t, 16> Make() {
+        std::array<std::int16_t, 16> w{};
+        w.fill(static_cast<std::int16_t>(V));
+        return w;
+    }
+    alignas(32) static constexpr std::array<std::int16_t, 16> lanes = Make();
+};
+
+template <int V> REELTUNE_AVX2 inline __m256i Set() {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(Words<V>::lanes.data()));
 }
 
 // A sum's high half, and the bound past which a luma term's low half carries into it.
@@ -198,29 +228,29 @@ template <int Whole> REELTUNE_AVX2 inline __m256i TimesWhole(__m256i v) {
     } else if constexpr (Whole == 2) {
         return _mm256_add_epi16(v, v);
     } else {
-        return _mm256_mullo_epi16(v, Set(Whole));
+        return _mm256_mullo_epi16(v, Set<Whole>());
     }
 }
 
 // The high half of a term, less its fraction's, and the fraction's product.
 template <int Factor> REELTUNE_AVX2 inline Term ProductOf(__m256i v) {
-    const __m256i fraction = Set(FractionOf(Factor));
+    const __m256i fraction = Set<FractionOf(Factor)>();
     return {_mm256_add_epi16(TimesWhole<WholeOf(Factor)>(v), _mm256_mulhi_epi16(v, fraction)),
             _mm256_mullo_epi16(v, fraction)};
 }
 
 template <int Factor> REELTUNE_AVX2 inline Term TermOf(__m256i v) {
     const Term p = ProductOf<Factor>(v);
-    return {p.high, _mm256_xor_si256(p.bound, Set(LowFlip))};
+    return {p.high, _mm256_xor_si256(p.bound, Set<LowFlip>())};
 }
 
 // Green's two chroma terms as one.
 template <int AFactor, int BFactor> REELTUNE_AVX2 inline Term SumOf(__m256i a, __m256i b) {
     const Term pa = ProductOf<AFactor>(a), pb = ProductOf<BFactor>(b);
-    const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(pa.bound, Set(0x8000)),
-                                             _mm256_xor_si256(pb.bound, Set(LowFlip)));
+    const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(pa.bound, Set<0x8000>()),
+                                             _mm256_xor_si256(pb.bound, Set<LowFlip>()));
     return {_mm256_sub_epi16(_mm256_add_epi16(pa.high, pb.high), carry),
-            _mm256_xor_si256(_mm256_add_epi16(pa.bound, pb.bound), Set(LowFlip))};
+            _mm256_xor_si256(_mm256_add_epi16(pa.bound, pb.bound), Set<LowFlip>())};
 }
 
 // A luma block's term with the rounding half: its high half, and its low half flipped to
@@ -230,8 +260,8 @@ struct Luma {
 };
 
 REELTUNE_AVX2 inline Luma LumaOf(__m256i signedBytes) {
-    const __m256i y = _mm256_add_epi16(signedBytes, Set(LumaBias));
-    const __m256i fraction = Set(FractionOf(LumaGain));
+    const __m256i y = _mm256_add_epi16(signedBytes, Set<LumaBias>());
+    const __m256i fraction = Set<FractionOf(LumaGain)>();
     const __m256i low = _mm256_mullo_epi16(y, fraction);
     // The half carries where the low half's top bit is set.
     const __m256i high = _mm256_add_epi16(y, _mm256_mulhi_epi16(y, fraction));
@@ -259,8 +289,10 @@ REELTUNE_AVX2 inline __m256i Spreaded(__m256i left, __m256i right, __m256i clean
 REELTUNE_AVX2 inline void StoreRow(std::uint8_t* out, __m256i red, __m256i green, __m256i blue) {
     __m256i thirds[3];
     for (int t = 0; t < 3; ++t) {
-        thirds[t] = _mm256_blendv_epi8(_mm256_blendv_epi8(red, green, Load32(Take[0][t])), blue,
-                                       Load32(Take[1][t]));
+        const ByteTable& takesGreen = EveryThird[(1 - t + ThumbnailChannels) % ThumbnailChannels];
+        const ByteTable& takesBlue = EveryThird[(2 - t + ThumbnailChannels) % ThumbnailChannels];
+        thirds[t] = _mm256_blendv_epi8(_mm256_blendv_epi8(red, green, Load32(takesGreen)), blue,
+                                       Load32(takesBlue));
     }
     auto* at = reinterpret_cast<__m256i*>(out);
     _mm256_storeu_si256(at, _mm256_permute2x128_si256(thirds[0], thirds[1], 0x20));
@@ -330,7 +362,7 @@ REELTUNE_AVX2 void MakeAvx2(const std::uint8_t* frame, Thumbnail& out) {
 
             const __m256i status = _mm256_unpacklo_epi8(statusLuma0, statusLuma0);
             const __m256i cleanLanes =
-                _mm256_cmpeq_epi16(_mm256_and_si256(status, Set(0xF0)), _mm256_setzero_si256());
+                _mm256_cmpeq_epi16(_mm256_and_si256(status, Set<0xF0>()), _mm256_setzero_si256());
             // Bytes 0-7 and 8-15 of each half are the same eight macroblocks.
             const __m256i clean = _mm256_packs_epi16(cleanLanes, cleanLanes);
 
