@@ -107,8 +107,9 @@ TEST_F(ThumbnailTest, ADamagedBlockShowsWhereItsMacroblockLies) {
 }
 
 // Every variant this processor runs draws what the portable one draws, to the byte: on the
-// pattern, on damage in every place a run of eight macroblocks can hold it (the row's
-// overlapping last run among them), and on noise, where every DC value and STA comes up.
+// pattern, on damage in every place a run of macroblocks can hold it (the row's overlapping
+// last run among them), on a few damaged blocks scattered at random, and on noise, where every
+// DC value and STA comes up.
 TEST_F(ThumbnailTest, EveryVariantDrawsThePortablePicture) {
     std::mt19937 random(7);
     auto noise = [&](Bytes& bytes, int everyNth) {
@@ -127,11 +128,23 @@ TEST_F(ThumbnailTest, EveryVariantDrawsThePortablePicture) {
     noise(noisy, 3);
     Bytes allNoise(dv::FrameSize);
     noise(allNoise, 1);
+    // A few blocks damaged here and there, so that runs with damage and runs without lie side
+    // by side, the damaged blocks' contents left as they were.
+    Bytes sparselyDamaged = *frame;
+    for (int i = 0; i < 60; ++i) {
+        const int s = static_cast<int>(random() % dv::SequencesPerFrame);
+        const int v = static_cast<int>(random() % dv::VideoBlocksPerSequence);
+        sparselyDamaged[testdv::BlockOffset(s, dv::VideoBlockPosition(v)) + dv::VideoStatusByte] |=
+            static_cast<std::uint8_t>((1 + random() % 15) << 4);
+    }
     const struct {
         const char* name;
         const Bytes& bytes;
-    } cases[] = {
-        {"pattern", *frame}, {"damage", damagedEverywhere}, {"noisy", noisy}, {"noise", allNoise}};
+    } cases[] = {{"pattern", *frame},
+                 {"damage", damagedEverywhere},
+                 {"sparse damage", sparselyDamaged},
+                 {"noisy", noisy},
+                 {"noise", allNoise}};
     dv::thumbnail::Variant variants[4];
     const int count = dv::thumbnail::AvailableVariants(variants, 4);
     for (const auto& c : cases) {
