@@ -31,7 +31,7 @@ static_assert(OverlappingLanes >= 0 && OverlappingLanes < Lanes / 2,
               "the runs cover each row once, the overlap within the first eight lanes");
 
 // The bytes kept of a macroblock, eight to a macroblock, in this order.
-enum Field { Status, Luma0, Luma1, Luma2, Luma3, Red, Blue, Unused, FieldCount };
+enum Field { Status, Luma0, Luma1, Luma2, Luma3, Cr, Cb, Unused, FieldCount };
 using Kept = std::array<std::uint64_t, VideoBlocksPerFrame>; // the picture's order
 
 // Where each video block's macroblock's bytes are kept (in bytes, the picture's order), the
@@ -87,7 +87,7 @@ alignas(16) constexpr ByteTable FromFirst = PickFields({0, LumaBlockStart[0] - F
 alignas(16) constexpr ByteTable FromSecond = PickFields({0, LumaBlockStart[3] - SecondLoad, 0},
                                                         {Luma2, Luma3, -1});
 alignas(16) constexpr ByteTable FromThird = PickFields({0, CbBlockStart - ThirdLoad, 0},
-                                                       {Red, Blue, -1});
+                                                       {Cr, Cb, -1});
 
 REELTUNE_AVX2 inline __m128i Load16(const ByteTable& t) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(t.data()));
@@ -194,11 +194,12 @@ constexpr int FractionOf(int factor) {
     return factor - WholeOf(factor) * One;
 }
 static_assert(FractionOf(LumaGain) >= 0 && WholeOf(LumaGain) == 1, "luma gain is one and more");
-constexpr int LowFlip = 0x7FFF;            // a low half's bound for the carry, in signed order
+constexpr int LowFlip = 0x7FFF;            // a low half to the bound its carry is tested against
+constexpr int SignFlip = 0x8000;           // unsigned 16-bit order to signed order
+constexpr int StaMask = 0xF0;              // STA, the high nibble of a video block's byte 3
 constexpr int LumaBias = 0x80 - LumaFloor; // a raw DC byte as signed, to mean less floor
 
-// A 16-bit constant in every lane, read from memory where it is used: built in registers, the
-// constants would crowd out the values.
+// A 16-bit constant in every lane, from a table.
 template <int V> struct Words {
     static constexpr std::array<std::int16_t, 16> Make() {
         std::array<std::int16_t, 16> w{};
@@ -239,6 +240,7 @@ template <int Factor> REELTUNE_AVX2 inline Term ProductOf(__m256i v) {
             _mm256_mullo_epi16(v, fraction)};
 }
 
+// A chroma term: its high half, and the bound its low half sets for a luma term's carry.
 template <int Factor> REELTUNE_AVX2 inline Term TermOf(__m256i v) {
     const Term p = ProductOf<Factor>(v);
     return {p.high, _mm256_xor_si256(p.bound, Set<LowFlip>())};
@@ -247,14 +249,14 @@ template <int Factor> REELTUNE_AVX2 inline Term TermOf(__m256i v) {
 // Green's two chroma terms as one.
 template <int AFactor, int BFactor> REELTUNE_AVX2 inline Term SumOf(__m256i a, __m256i b) {
     const Term pa = ProductOf<AFactor>(a), pb = ProductOf<BFactor>(b);
-    const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(pa.bound, Set<0x8000>()),
+    const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(pa.bound, Set<SignFlip>()),
                                              _mm256_xor_si256(pb.bound, Set<LowFlip>()));
     return {_mm256_sub_epi16(_mm256_add_epi16(pa.high, pb.high), carry),
             _mm256_xor_si256(_mm256_add_epi16(pa.bound, pb.bound), Set<LowFlip>())};
 }
 
-// A luma block's term with the rounding half: its high half, and its low half flipped to
-// signed order.
+// A luma block's term with the rounding half: its high half, and its low half in signed order
+// (the half flips the top bit that the signed order flips back, so the product's low half).
 struct Luma {
     __m256i high, low;
 };
@@ -361,8 +363,8 @@ REELTUNE_AVX2 void MakeAvx2(const std::uint8_t* frame, Thumbnail& out) {
             const __m256i blue = _mm256_unpackhi_epi32(abHigh, cdHigh);
 
             const __m256i status = _mm256_unpacklo_epi8(statusLuma0, statusLuma0);
-            const __m256i cleanLanes =
-                _mm256_cmpeq_epi16(_mm256_and_si256(status, Set<0xF0>()), _mm256_setzero_si256());
+            const __m256i cleanLanes = _mm256_cmpeq_epi16(_mm256_and_si256(status, Set<StaMask>()),
+                                                          _mm256_setzero_si256());
             // Bytes 0-7 and 8-15 of each half are the same eight macroblocks.
             const __m256i clean = _mm256_packs_epi16(cleanLanes, cleanLanes);
 

@@ -26,7 +26,8 @@ void MakePortable(const std::uint8_t* frame, Thumbnail& out);
 
 #if defined(__x86_64__) || defined(__i386__)
 #define REELTUNE_X86_THUMBNAIL 1
-// Eight macroblocks of a picture row at a time, only where the processor reports AVX2.
+// The frame's bytes picked in one pass in the frame's order, then sixteen macroblocks of a
+// picture row at a time in 16-bit lanes, only where the processor reports AVX2.
 void MakeAvx2(const std::uint8_t* frame, Thumbnail& out);
 bool HasAvx2();
 #endif
