@@ -201,7 +201,7 @@ void FixDialog::FileDone(std::size_t index, const tapewindow::FixFileOutcome& ou
     if (index < inputs_.size()) {
         SetCell(Item(Files), index, ResultColumn,
                 Widen(tapewindow::FixRowText(request_, outcome, language_)));
-        ::SendMessageW(Item(Files), LVM_SETCOLUMNWIDTH, ResultColumn, LVSCW_AUTOSIZE_USEHEADER);
+        FitColumns(Item(Files));
     }
 }
 

@@ -5,10 +5,37 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cwchar>
+
 namespace {
 
 constexpr const wchar_t* DialogClass = L"ReeltuneTapeJob";
 constexpr DWORD DialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+// Room at 96 dpi beside a column's heading for the header's margins either side of its text:
+// the list's own sizing to a heading leaves too little under wine, which cuts the heading short.
+constexpr int HeadingRoom = 16;
+
+// The width of a heading's text in the header's font.
+int HeadingWidth(HWND header, int column) {
+    wchar_t text[256] = {};
+    HDITEMW item{};
+    item.mask = HDI_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    if (::SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item)) == FALSE ||
+        text[0] == L'\0') {
+        return 0;
+    }
+    HDC dc = ::GetDC(header);
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(header, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(header, dc);
+    return size.cx + Scaled(HeadingRoom, WindowDpi(header));
+}
 
 } // namespace
 
@@ -184,13 +211,28 @@ void JobDialog::FillList(HWND list, const std::vector<std::vector<std::string>>&
             }
         }
     }
+    ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    FitColumns(list);
+    ::InvalidateRect(list, nullptr, TRUE);
+}
+
+void JobDialog::FitColumns(HWND list) {
     HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
     const int count = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    int used = 0;
     for (int c = 0; c < count; ++c) {
-        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
+        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
+        int width = std::max(static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)),
+                             HeadingWidth(header, c));
+        if (c == count - 1) {
+            // The client width measured last, once the rows have shown a vertical scroll bar.
+            RECT client;
+            ::GetClientRect(list, &client);
+            width = std::max(width, static_cast<int>(client.right) - used);
+        }
+        ::SendMessageW(list, LVM_SETCOLUMNWIDTH, c, width);
+        used += width;
     }
-    ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(list, nullptr, TRUE);
 }
 
 std::wstring JobDialog::WindowText(HWND control) {

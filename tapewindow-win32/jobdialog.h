@@ -64,8 +64,12 @@ protected:
     HWND Combo(int id, const std::vector<std::wstring>& items);
     HWND List(int id, const std::vector<std::wstring>& headings);
     HWND Progress(int id);
-    // Rows of cells into a report list, then every column as wide as its contents.
+    // Rows of cells into a report list, then its columns fitted to them.
     static void FillList(HWND list, const std::vector<std::vector<std::string>>& rows);
+    // Every column of a report list as wide as its heading and its contents, whichever is the
+    // wider, and the last one to the list's edge: nothing cut, no scrolling sideways for room
+    // the list has.
+    static void FitColumns(HWND list);
     static std::wstring WindowText(HWND control);
     void Move(HWND control, int left, int top, int width, int height) const;
 

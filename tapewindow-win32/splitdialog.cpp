@@ -160,8 +160,9 @@ void SplitDialog::ShowResult(const tapewindow::SplitJobResult& result) {
     }
     FillList(Item(Parts), rows);
     const std::string failure = tapewindow::FailureText(result.job, language_);
+    // A preview wrote nothing: a full bar would say the takes were written.
     if (result.job.Done()) {
-        ::SendMessageW(Item(ProgressBar), PBM_SETPOS, 100, 0);
+        ::SendMessageW(Item(ProgressBar), PBM_SETPOS, dryRun_ ? 0 : 100, 0);
     }
     if (!failure.empty()) {
         ::SetWindowTextW(Item(Status), Widen(failure).c_str());

@@ -27,6 +27,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using tapewindow::Column;
@@ -473,6 +474,10 @@ void ReportAndSplit(const Setting& s) {
     ::CreateDirectoryW(s.File("cli-takes").c_str(), nullptr);
     SplitDialog& dialog = OpenSplit(*window);
     Check(Rows(dialog.Item(SplitDialog::Parts)) == 2, "the default rules preview two takes");
+    const auto bar = [&] {
+        return ::SendMessageW(dialog.Item(SplitDialog::ProgressBar), PBM_GETPOS, 0, 0);
+    };
+    Check(bar() == 0, "the bar empty after the preview, which wrote nothing");
     for (std::size_t i = 0; i < tapewindow::CutRules.size(); ++i) {
         const bool timecode = tapewindow::CutRules[i].reason == ReasonTimecode;
         ::SendMessageW(dialog.Item(SplitDialog::FirstRule + static_cast<int>(i)), BM_SETCHECK,
@@ -504,6 +509,7 @@ void ReportAndSplit(const Setting& s) {
                                               tapewindow::Language::English)) +
                    " 2",
                "the split's status");
+    Check(bar() == 100, "the bar full once the takes are written");
     Check(RunCli(s,
                  L"split -q " + options + L"--output-dir \"" + s.File("cli-takes") + L"\" \"" +
                      s.File("tape.dv") + L"\"",
@@ -755,14 +761,70 @@ void SessionEndMidRun(const Setting& s) {
 }
 
 // A control as a layout check holds it: where `caption` is given, it must fit inside, after
-// the tick of a check box or radio button (`ticked`); a group box (`frame`) may hold others.
+// the tick of a check box or radio button (`ticked`); a group box (`frame`) may hold others; a
+// report list (`list`) is to show its headings and cells whole.
 struct Placed {
     std::string name;
     HWND control;
     std::wstring caption;
     bool ticked = false;
     bool frame = false;
+    bool list = false;
 };
+
+// The width of `text` in the font `control` draws with.
+int TextWidth(HWND control, const std::wstring& text) {
+    HDC dc = ::GetDC(control);
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    return size.cx;
+}
+
+// Each column of a report list wide enough for its heading, in the header's font beside the
+// header's margins (three edges either side), and for each of its cells; and a horizontal scroll
+// bar only where the columns before the last and the last one's own text need more room than the
+// list has (as a dialog larger than the test's screen at 150 % leaves it).
+void CheckColumns(HWND list, const std::string& name, const std::string& when, int dpi) {
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    const std::string at = " " + when + " at " + std::to_string(dpi) + " dpi";
+    int before = 0; // the columns' width before the last
+    int last = 0;   // the last one's need
+    for (int c = 0; c < columns; ++c) {
+        const int width = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0));
+        wchar_t heading[256] = {};
+        HDITEMW item{};
+        item.mask = HDI_TEXT;
+        item.pszText = heading;
+        item.cchTextMax = 256;
+        ::SendMessageW(header, HDM_GETITEMW, c, reinterpret_cast<LPARAM>(&item));
+        const std::string column = name + "'s column " + std::to_string(c);
+        int need = 0;
+        if (heading[0] != L'\0') {
+            need = TextWidth(header, heading) + ::MulDiv(12, dpi, 96);
+            Check(need <= width, column + "'s heading \"" + Narrow(heading) + "\" fits it" + at);
+        }
+        for (int row = 0; row < Rows(list); ++row) {
+            const std::string cell = Cell(list, row, c);
+            const int cellNeed = TextWidth(list, Widen(cell)) + ::MulDiv(4, dpi, 96);
+            Check(cellNeed <= width, column + "'s cell \"" + cell + "\" fits it" + at);
+            need = std::max(need, cellNeed);
+        }
+        if (c + 1 < columns) {
+            before += width;
+        } else {
+            last = need;
+        }
+    }
+    RECT client;
+    ::GetClientRect(list, &client);
+    Check((::GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) == 0 || before + last > client.right,
+          name + " without a horizontal scroll bar it has the room for" + at);
+}
 
 // Every control inside `parent`'s client area and clear of the others, but for those a frame
 // holds wholly inside it and paints around, and every caption within its control at the
@@ -796,18 +858,14 @@ void CheckLaidOut(HWND parent, const std::vector<Placed>& controls, const std::s
             ::ReleaseDC(c.control, dc);
             Check(inside == ::GetSysColor(COLOR_BTNFACE), c.name + " painted inside " + when);
         }
+        if (c.list) {
+            CheckColumns(c.control, c.name, when, dpi);
+        }
         if (c.caption.empty()) {
             continue;
         }
-        HDC dc = ::GetDC(c.control);
-        HGDIOBJ old = ::SelectObject(
-            dc, reinterpret_cast<HFONT>(::SendMessageW(c.control, WM_GETFONT, 0, 0)));
-        SIZE size{};
-        ::GetTextExtentPoint32W(dc, c.caption.c_str(), static_cast<int>(c.caption.size()), &size);
-        ::SelectObject(dc, old);
-        ::ReleaseDC(c.control, dc);
         const int room = ::MulDiv(c.ticked ? 20 : 8, dpi, 96);
-        Check(size.cx + room <= r.right - r.left,
+        Check(TextWidth(c.control, c.caption) + room <= r.right - r.left,
               c.name + "'s caption fits it " + when + " at " + std::to_string(dpi) + " dpi");
     }
 }
@@ -846,6 +904,8 @@ std::vector<Placed> DialogControls(HWND dialog) {
                        kind == BS_AUTORADIOBUTTON;
         } else if (_wcsicmp(type, L"Static") == 0) {
             p.caption = Widen(text);
+        } else if (_wcsicmp(type, WC_LISTVIEWW) == 0) {
+            p.list = (style & LVS_TYPEMASK) == LVS_REPORT;
         }
         controls.push_back(std::move(p));
     }
@@ -901,20 +961,24 @@ void EachDialog(TapeMainWindow& window, const std::function<void(const char*, HW
     PumpUntil([&] { return window.OpenFixDialog() == nullptr; }, "the fix dialog closed");
 }
 
-// The dialogs laid out at the display's density, in Russian: every control inside its dialog
-// and clear of the others (the split's rules inside their box), every caption whole.
+// The dialogs laid out at the display's density, in Russian and in English: every control
+// inside its dialog and clear of the others (the split's rules inside their box), every caption,
+// list heading and cell whole.
 void DialogLayout(const Setting& s) {
-    auto window = Window(tapewindow::Language::Russian);
-    window->AddPaths({Narrow(s.File("tape.dv")), Narrow(s.File("pass.dv"))});
-    int dialogs = 0;
-    EachDialog(*window, [&](const char* name, HWND dialog) {
-        const std::vector<Placed> controls = DialogControls(dialog);
-        CheckLaidOut(dialog, controls, std::string("the ") + name + " dialog");
-        std::printf("the %s dialog's %zu controls laid out at %u dpi\n", name, controls.size(),
-                    ::GetDpiForWindow(dialog));
-        ++dialogs;
-    });
-    Check(dialogs == 3, "three dialogs");
+    for (const auto& [language, in] : {std::pair{tapewindow::Language::Russian, " in Russian"},
+                                       std::pair{tapewindow::Language::English, " in English"}}) {
+        auto window = Window(language);
+        window->AddPaths({Narrow(s.File("tape.dv")), Narrow(s.File("pass.dv"))});
+        int dialogs = 0;
+        EachDialog(*window, [&](const char* name, HWND dialog) {
+            const std::vector<Placed> controls = DialogControls(dialog);
+            CheckLaidOut(dialog, controls, std::string("the ") + name + " dialog" + in);
+            std::printf("the %s dialog's %zu controls laid out at %u dpi%s\n", name,
+                        controls.size(), ::GetDpiForWindow(dialog), in);
+            ++dialogs;
+        });
+        Check(dialogs == 3, std::string("three dialogs") + in);
+    }
 }
 
 // The program in the system's language: its title and captions the table's Russian ones under
