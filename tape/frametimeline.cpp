@@ -2,6 +2,7 @@
 
 #include "engine/dvlayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 Severity SeverityOf(int damaged, int total) {
@@ -52,8 +53,45 @@ FrameMark MarkOf(const dv::BlockStates& states) {
     return mark;
 }
 
-void FrameTimeline::Flag(std::int64_t frame, FrameMarkFlag flag) {
-    if (frame >= 0 && frame < Frames()) {
-        marks_[static_cast<std::size_t>(frame)].flags |= flag;
+void FrameTimeline::AddFailed(const FrameMark& mark, std::int64_t offset) {
+    failed_.push_back({Frames() - static_cast<std::int64_t>(failed_.size()), offset});
+    marks_.push_back(mark);
+}
+
+void FrameTimeline::Flag(std::int64_t column, FrameMarkFlag flag) {
+    if (column >= 0 && column < Frames()) {
+        marks_[static_cast<std::size_t>(column)].flags |= flag;
     }
+}
+
+// A place lies after the whole frames before it and after the failing places before it.
+std::int64_t FrameTimeline::ColumnOf(std::int64_t frame, std::int64_t offset) const {
+    const auto before = std::partition_point(failed_.begin(), failed_.end(), [&](const Failed& f) {
+        return f.frame < frame || (f.frame == frame && f.offset < offset);
+    });
+    return frame + (before - failed_.begin());
+}
+
+std::size_t FrameTimeline::FailedBefore(std::int64_t column) const {
+    // The i-th failing place is in column frame + i: the columns grow with i.
+    std::size_t low = 0;
+    std::size_t high = failed_.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (failed_[middle].frame + static_cast<std::int64_t>(middle) < column) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+std::int64_t FrameTimeline::NumberOf(std::int64_t column) const {
+    return column - static_cast<std::int64_t>(FailedBefore(column));
+}
+
+bool FrameTimeline::FailsTest(std::int64_t column) const {
+    const std::size_t i = FailedBefore(column);
+    return i < failed_.size() && failed_[i].frame + static_cast<std::int64_t>(i) == column;
 }

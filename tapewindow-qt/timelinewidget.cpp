@@ -146,7 +146,7 @@ QString TimelineWidget::tipAt(int x) {
         return QString::fromUtf8(tapewindow::TextOf(t, language_));
     };
     const FrameMark& mark = timeline_->At(frame);
-    QString tip = tr(tapewindow::Text::TipFrame) + QStringLiteral(" ") + QString::number(frame);
+    QString tip = QString::fromStdString(tapewindow::FrameTipLine(*timeline_, frame, language_));
     const tapewindow::FramePeek* peek = nullptr;
     if (offsets_ != nullptr) {
         SystemFileServices files;

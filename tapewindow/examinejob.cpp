@@ -54,7 +54,7 @@ void ExamineRow(FileRow& row, FileServices& files, const TapeContext& context) {
     });
     const ExamineOutcome outcome =
         Examine(ExamineRequest{row.path}, files, context, [&](const FrameRow& frame) {
-            row.timeline.Add(MarkOf(*frame.states));
+            AddColumn(row.timeline, frame, *frame.states);
             row.offsets.Add(frame.place.offset);
         });
     takes.join();

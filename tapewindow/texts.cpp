@@ -59,6 +59,7 @@ constexpr std::array<Entry, static_cast<std::size_t>(Text::Count)> Table = {{
     {Text::TipRecorded, "Записан", "Recorded"},
     {Text::TipVideo, "Видео: повреждённых блоков", "Video: damaged blocks"},
     {Text::TipAudio, "Звук: повреждённых блоков", "Audio: damaged blocks"},
+    {Text::TipFailsTest, "не проходит проверку кадра", "fails the frame test"},
     {Text::FailureStopped, "Остановлено; оставлены только законченные файлы",
      "Stopped; only finished files are left"},
     {Text::FailureCannotRead, "Не удалось прочитать", "Cannot read"},

@@ -57,6 +57,7 @@ enum class Text {
     TipRecorded,
     TipVideo,
     TipAudio,
+    TipFailsTest, // after the frame's number
     FailureStopped,
     FailureCannotRead,
     FailureCannotWrite,

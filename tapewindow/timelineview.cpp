@@ -87,4 +87,13 @@ TimelineColumn ColumnOf(const FrameTimeline& timeline, std::int64_t first, std::
     return column;
 }
 
+std::string FrameTipLine(const FrameTimeline& timeline, std::int64_t column, Language language) {
+    std::string line = std::string(TextOf(Text::TipFrame, language)) + " " +
+                       std::to_string(timeline.NumberOf(column));
+    if (timeline.FailsTest(column)) {
+        line += std::string(" (") + TextOf(Text::TipFailsTest, language) + ")";
+    }
+    return line;
+}
+
 } // namespace tapewindow

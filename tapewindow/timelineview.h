@@ -1,9 +1,11 @@
 #pragma once
 
 #include "tape/frametimeline.h"
+#include "tapewindow/texts.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 // What the timeline shows of a tape, whatever its length: a stretch of frames spread over the
 // widget's width (zoomed in, a frame is many pixels wide; zoomed out, a pixel column holds
@@ -62,5 +64,9 @@ private:
 
 // The worst damage and the marks of frames [first, end).
 TimelineColumn ColumnOf(const FrameTimeline& timeline, std::int64_t first, std::int64_t end);
+
+// The tip's first line for a column: its frame's number as info, split and the takes table
+// give it, and for a place that fails the frame test, that it does.
+std::string FrameTipLine(const FrameTimeline& timeline, std::int64_t column, Language language);
 
 } // namespace tapewindow

@@ -77,7 +77,7 @@ TapeOutcome WriteHtmlReport(const HtmlReportRequest& request, FileServices& file
     const ExamineOutcome examined =
         Examine(ExamineRequest{request.input}, files, context, [&](const FrameRow& row) {
             dv::AssessFrame(row.bytes, &states);
-            timeline.Add(MarkOf(states));
+            AddColumn(timeline, row, states);
         });
     if (examined.result != TapeResult::Completed) {
         return examined;

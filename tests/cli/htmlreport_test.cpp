@@ -8,6 +8,7 @@
 
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +197,73 @@ TEST_F(HtmlReportTest, BrowserShowsEveryFramesDamageAndSplitsTakes) {
                 " && ffmpeg -nostdin -v error -i " + Quoted(Path("first.png")) +
                 " -f rawvideo -pix_fmt rgb24 -");
     EXPECT_EQ(pixels.size(), 90u * 72u * 3u);
+}
+
+// The flags of the page's timeline, by kind: the columns of their lines.
+std::map<std::string, std::set<int>> TimelineMarks(const std::string& page) {
+    std::map<std::string, std::set<int>> marks;
+    const std::regex group(R"re(<g class="(\w+)"><title>[^<]*</title>((?:<line [^>]*>)*)</g>)re");
+    const std::regex line(R"re(<line x1="(\d+)")re");
+    for (auto g = std::sregex_iterator(page.begin(), page.end(), group);
+         g != std::sregex_iterator(); ++g) {
+        auto& columns = marks[(*g)[1]];
+        const std::string lines = (*g)[2];
+        for (auto l = std::sregex_iterator(lines.begin(), lines.end(), line);
+             l != std::sregex_iterator(); ++l) {
+            columns.insert(std::stoi((*l)[1]));
+        }
+    }
+    return marks;
+}
+
+// A capture program writes a zero frame for each one it lost. The zero frame has a column of
+// its own, and every flag is drawn on its frame's column: the column of the row that
+// info --frames gives the frame at the offset or number that info and split name it by.
+TEST_F(CliTest, ReportPageFlagsStayOnTheirFramesPastZeroFrames) {
+    Bytes tape;
+    for (const char* options :
+         {"-aspect 4:3 -timecode 10:00:00:00", "-aspect 16:9 -timecode 10:00:00:10",
+          "-aspect 16:9 -timecode 05:00:00:00"}) {
+        ASSERT_TRUE(testdv::EncodeDv(Path("take.dv"), 10, testdv::DvSystem::Pal625, options));
+        const Bytes bytes = testdv::ReadFile(Path("take.dv"));
+        tape.insert(tape.end(), bytes.begin(), bytes.end());
+    }
+    for (int lost : {9, 19}) { // just before the aspect's take and the timecode's
+        std::fill_n(tape.begin() + lost * static_cast<std::ptrdiff_t>(FrameBytes), FrameBytes, 0);
+    }
+    Write("lost.dv", tape);
+    ASSERT_EQ(Cli({"info", "--report", "lost.html", "lost.dv"}).exitCode, 0);
+    const CliRun info = Cli({"info", "--frames", "--json", "lost.dv"});
+    const CliRun split = Cli({"split", "--dry-run", "--json", "lost.dv"});
+    ASSERT_EQ(split.exitCode, 0) << split.err;
+    const json file = json::parse(info.out)["files"][0];
+    const json& rows = file["frame_rows"];
+    ASSERT_EQ(rows.size(), 30u);
+    const auto columnAt = [&](const std::string& key, std::int64_t value) {
+        for (std::size_t c = 0; c < rows.size(); ++c) {
+            if (rows[c][key] == value && rows[c]["frame_test"] == "pass") {
+                return static_cast<int>(c);
+            }
+        }
+        return -1;
+    };
+    std::map<std::string, std::set<int>> expected = {
+        {"take", {}}, {"tc", {}}, {"rec", {}}, {"aspect", {}}};
+    const json plan = json::parse(split.out)["files"][0];
+    for (const json& part : plan["parts"]) {
+        expected["take"].insert(columnAt("offset", part["offset"].get<std::int64_t>()));
+    }
+    for (const json& b : file["timecode_breaks"]) {
+        expected["tc"].insert(columnAt("offset", b["offset"].get<std::int64_t>()));
+    }
+    for (std::size_t a = 1; a < file["aspect"].size(); ++a) {
+        expected["aspect"].insert(
+            columnAt("frame", file["aspect"][a]["first_frame"].get<std::int64_t>()));
+    }
+    EXPECT_EQ(expected, (std::map<std::string, std::set<int>>{
+                            {"take", {0, 10, 20}}, {"tc", {20}}, {"rec", {}}, {"aspect", {10}}}));
+    const Bytes page = Read("lost.html");
+    EXPECT_EQ(TimelineMarks(std::string(page.begin(), page.end())), expected);
 }
 
 // The merge's page: each stretch from the pass the report's rows name as its base, the

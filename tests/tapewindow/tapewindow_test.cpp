@@ -1,3 +1,4 @@
+#include "engine/framepatch.h"
 #include "engine/thumbnail.h"
 #include "run/systemfileservices.h"
 #include "tapewindow/examinejob.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 using namespace tapewindow;
@@ -217,6 +219,56 @@ TEST(TapeWindowTakes, EachPictureIsItsTakesFirstFrame) {
     dv::Thumbnail lost;
     dv::MakeThumbnail(tape.data() + 5 * testdv::Frame, lost);
     EXPECT_NE(row.takes[1].thumbnail.rgb, lost.rgb);
+}
+
+// A zero frame written for a lost one takes a column of its own on the timeline: the flags of
+// the 16:9 take after one and of the timecode's take after another stay on their own frames'
+// columns, and the tip numbers each column as info and split number its frame.
+TEST(TapeWindowTimeline, FlagsStayOnTheirFramesPastLostOnes) {
+    TempDir dir;
+    const std::string path = dir.file("tape.dv");
+    constexpr int Frames = 14;
+    std::vector<std::uint8_t> tape(Frames * testdv::Frame, 0);
+    for (int i = 0; i < Frames; ++i) {
+        if (i == 4 || i == 9) {
+            continue; // lost
+        }
+        std::uint8_t* frame = tape.data() + i * testdv::Frame;
+        testdv::WriteFrame(frame, 0x11, i < 4 ? 0xC8 : 0xCA); // 4:3, then 16:9
+        // Counting on past the lost frames, then from a new value.
+        const std::string tc = (i < 10 ? "10:00:00:0" : "05:00:00:0") + std::to_string(i % 10);
+        dv::PatchFrameBytes(frame, tc, {true});
+    }
+    testdv::WriteFile(path, tape);
+    FileRow row;
+    row.path = path;
+    SystemFileServices files;
+    ExamineRow(row, files, TapeContext{});
+    ASSERT_EQ(row.status, FileStatus::Done);
+    ASSERT_EQ(row.timeline.Frames(), Frames);
+    TimelineView view;
+    view.Reset(Frames, Frames);              // a pixel column for each frame
+    std::map<int, std::vector<int>> flagged; // by flag, its columns
+    for (int x = 0; x < Frames; ++x) {
+        for (FrameMarkFlag flag :
+             {MarkTakeStart, MarkTimecodeBreak, MarkRecordingJump, MarkAspectChange}) {
+            if ((view.ColumnAt(row.timeline, x).flags & flag) != 0) {
+                flagged[flag].push_back(x);
+            }
+        }
+    }
+    EXPECT_EQ(flagged, (std::map<int, std::vector<int>>{{MarkTakeStart, {0, 5, 10}},
+                                                        {MarkTimecodeBreak, {10}},
+                                                        {MarkAspectChange, {5}}}));
+    ASSERT_EQ(row.takes.size(), 3u);
+    const int takeColumns[] = {0, 5, 10};
+    for (std::size_t t = 0; t < 3; ++t) {
+        EXPECT_EQ(FrameTipLine(row.timeline, takeColumns[t], Language::English),
+                  "Frame " + std::to_string(row.takes[t].firstFrame));
+    }
+    EXPECT_EQ(row.takes[2].firstFrame, 8);
+    EXPECT_EQ(FrameTipLine(row.timeline, 9, Language::English), "Frame 8 (fails the frame test)");
+    EXPECT_EQ(FrameTipLine(row.timeline, 13, Language::English), "Frame 11");
 }
 
 // Each job's failure is typed from the outcome and told from the table, naming the file.
