@@ -90,11 +90,11 @@ alignas(16) constexpr ByteTable FromThird = PickFields({0, CbBlockStart - ThirdL
                                                        {Cr, Cb, -1});
 
 REELTUNE_AVX2 inline __m128i Load16(const ByteTable& t) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(t.data()));
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
 }
 
 REELTUNE_AVX2 inline __m256i Load32(const ByteTable& t) {
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(t.data()));
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.data()));
 }
 
 REELTUNE_AVX2 inline __m128i LoadAt(const std::uint8_t* p) {
@@ -210,7 +210,7 @@ template <int V> struct Words {
 };
 
 template <int V> REELTUNE_AVX2 inline __m256i Set() {
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(Words<V>::lanes.data()));
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Words<V>::lanes.data()));
 }
 
 // A sum's high half, and the bound past which a luma term's low half carries into it.
