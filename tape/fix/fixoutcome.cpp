@@ -6,12 +6,14 @@ FixResult NotRun(const std::string& input, const FixPlan& plan, bool dryRun) {
     r.output = plan.output;
     r.message = plan.message;
     r.failure = plan.failure;
-    r.recording = MoveReported(plan.recording);
     switch (plan.action) {
     case FixPlan::Action::Skip:
         r.result = FixResult::Result::Skipped;
         break;
     case FixPlan::Action::Run:
+        // Only a file that would run has a move of its dates to show; a skipped or refused
+        // one shows why alone.
+        r.recording = MoveReported(plan.recording);
         r.result = dryRun ? FixResult::Result::Planned : FixResult::Result::Failed;
         if (plan.replaces) {
             r.message = "replaces " + plan.output;

@@ -3,11 +3,16 @@
 #include "engine/recordingdate.h"
 #include "engine/recordingtext.h"
 #include "run/filenames.h"
+#include "tape/read/rawsystem.h"
 
 RecordingPlan PlanRecording(const FixRequest& options, FileServices& files,
                             const std::string& input) {
     RecordingPlan plan;
     if (!options.MovesRecording()) {
+        return plan;
+    }
+    // A raw 525/60 file is refused whole: its bytes, read as 625/50 packs, hold no dates.
+    if (IsRawDvName(input) && StartsAs525(files, input)) {
         return plan;
     }
     plan.asked = true;
