@@ -1,3 +1,3 @@
 #include "engine/dvframe.h"
 
-std::array<std::uint8_t, WindowSize> FrameBuffer{};
+alignas(FrameBufferAlignment) std::array<std::uint8_t, FrameBufferSize> FrameBuffer{};
