@@ -84,6 +84,54 @@ std::int64_t CountNtscFrames(const std::uint8_t* window, std::int64_t end, std::
     return count;
 }
 
+namespace {
+
+// CountNtscFrames, handed its candidates one by one in order; any it would have skipped, after
+// a 525/60 frame or within a block of a place that is none, or beyond `last`, it passes over.
+struct NtscCount {
+    const std::uint8_t* window;
+    std::int64_t last;
+    std::int64_t from = 0;
+    std::int64_t count = 0;
+
+    void Candidate(std::int64_t c) {
+        if (c < from || c > last) {
+            return;
+        }
+        if (IsNtscFrameStart(window + c)) {
+            ++count;
+            from = c + NtscFrameSize;
+        } else {
+            from = c + BlockSize;
+        }
+    }
+};
+
+void NoteNtscCandidate(void* context, std::int64_t offset) {
+    static_cast<NtscCount*>(context)->Candidate(offset);
+}
+
+} // namespace
+
+WindowFind SearchWindow(const std::uint8_t* window, std::int64_t length) {
+    // Every offset the frame search passes before the frame it finds is a candidate it turned
+    // away; those below the frame are all CountNtscFrames looks at.
+    NtscCount ntsc{window, std::min(FrameSize, length - NtscFrameSize + 1) - 1};
+    WindowFind found;
+    found.frame = FindFrameNoting(window, length, NoteNtscCandidate, &ntsc);
+    if (found.frame < 0) {
+        // A window shorter than two frames ends the search early; a 525/60 frame, shorter,
+        // can still start beyond.
+        const std::int64_t searched = std::min(FrameSize, length - FrameSize);
+        for (std::int64_t c;
+             (c = NextFrameCandidate(window, std::max(ntsc.from, searched + 1), ntsc.last)) >= 0;) {
+            ntsc.Candidate(c);
+        }
+    }
+    found.ntscFrames = ntsc.count;
+    return found;
+}
+
 std::int64_t FindFrameReference(const std::uint8_t* window, std::int64_t length) {
     const std::int64_t last = std::min(FrameSize, length - FrameSize);
     for (std::int64_t o = 0; o <= last; ++o) {

@@ -26,6 +26,16 @@ std::int64_t NextFrameCandidate(const std::uint8_t* window, std::int64_t from, s
 // one after another: what a search for 625/50 frames passes by there.
 std::int64_t CountNtscFrames(const std::uint8_t* window, std::int64_t end, std::int64_t length);
 
+// What one window of the search holds, found in one look: its first whole frame, as FindFrame
+// finds it, and the whole 525/60 frames that start before it, or before FrameSize where it
+// holds none, as CountNtscFrames counts them. The places the frame test turns away are the
+// only ones a 525/60 frame can start at, so the window is looked through once, not twice.
+struct WindowFind {
+    std::int64_t frame = -1;
+    std::int64_t ntscFrames = 0;
+};
+WindowFind SearchWindow(const std::uint8_t* window, std::int64_t length);
+
 // The same, offset by offset with the full frame test: what FindFrame must always agree with.
 std::int64_t FindFrameReference(const std::uint8_t* window, std::int64_t length);
 

@@ -1,5 +1,6 @@
 // Any window of bytes: the fast frame search, in every variant this processor runs, finds the
-// same first frame as the offset-by-offset search. The window is allocated at exactly its
+// same first frame as the offset-by-offset search, and the one look at a window counts the
+// 525/60 frames before it as the count alone does. The window is allocated at exactly its
 // length, so a read past its end shows under AddressSanitizer.
 //
 // Input: a flag byte; with bit 0 set the rest is the window itself, otherwise it describes one:
@@ -67,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::int64_t expected = dv::FindFrameReference(exact.get(), length);
     Require(dv::FindFrame(exact.get(), length) == expected, "FindFrame differs");
+    const dv::WindowFind found = dv::SearchWindow(exact.get(), length);
+    Require(found.frame == expected, "SearchWindow's frame differs");
+    Require(found.ntscFrames ==
+                dv::CountNtscFrames(exact.get(), expected >= 0 ? expected : dv::FrameSize, length),
+            "SearchWindow's 525/60 count differs");
     dv::prefilter::Variant variants[MaxVariants];
     const int n = dv::prefilter::AvailableVariants(variants, MaxVariants);
     for (int i = 0; i < n; ++i) {

@@ -55,10 +55,11 @@ PassEnd ScanPass(RunContext& run) {
         }
         const std::int64_t d = kept + rc;
         const std::string tc = FramesToTimecode(run.frameNumber);
-        const std::int64_t o = dv::FindFrame(window, d);
+        const dv::WindowFind found = dv::SearchWindow(window, d);
+        const std::int64_t o = found.frame;
         std::int64_t advance = FrameSize;
         // 525/60 frames are no frames to this run; it only counts those it passes by.
-        run.ntscFrames += dv::CountNtscFrames(window, o >= 0 ? o : advance, d);
+        run.ntscFrames += found.ntscFrames;
         if (o >= 0) {
             ++run.count;
             ++run.frameNumber;

@@ -182,4 +182,64 @@ TEST(FrameSearchDiff, ManyPartialFramePrefixes) {
     }
 }
 
+// A 525/60 frame: a 625/50 frame's first ten sequences, its header saying 60 fields.
+void PlantNtsc(Bytes& window, std::size_t offset) {
+    const Bytes frame = testdv::MakeFrame();
+    std::copy_n(frame.begin(), dv::NtscFrameSize, window.begin() + offset);
+    window[offset + dv::HeaderDsfByte] &= ~dv::HeaderDsfBit;
+}
+
+// The one look at a window against its two parts, the frame search and the count of the
+// 525/60 frames before the frame, each looking for itself.
+TEST(FrameSearchDiff, OneLookFindsWhatTheSearchAndTheNtscCountFind) {
+    struct Case {
+        const char* name;
+        std::size_t length;
+        std::vector<std::size_t> ntsc; // 525/60 frames, in order
+        std::vector<std::size_t> pal;  // then 625/50 frames
+        std::int64_t counted;          // the 525/60 frames before the first 625/50 one
+        // Where set, the opening blocks of a frame 40 bytes before the first 525/60 frame,
+        // inside its header block: the count steps a block on from there, past that frame.
+        bool decoyBefore = false;
+    };
+    const std::size_t ntsc = dv::NtscFrameSize;
+    const Case cases[] = {
+        {"nothing", dv::WindowSize, {}, {}, 0},
+        {"two back to back", dv::WindowSize, {10, 10 + ntsc}, {}, 2},
+        {"one, then a frame", dv::WindowSize, {3}, {3 + ntsc + 77}, 1},
+        {"a frame first, one behind it", dv::WindowSize, {Frame + 16}, {5}, 0},
+        {"one just below the frame size", dv::WindowSize, {Frame - 1}, {}, 1},
+        {"one at the frame size", dv::WindowSize, {Frame}, {}, 0},
+        {"the file's tail: one beyond the frame search", Frame + 10000, {20000}, {}, 1},
+        {"the file's tail: one at its last place", Frame + 10000, {34000}, {}, 1},
+        {"the file's tail: one cut short", Frame + 10000, {34001}, {}, 0},
+        {"the file's tail, shorter than a frame", ntsc + 500, {500}, {}, 1},
+        {"skipped behind a place that is none", dv::WindowSize, {4000}, {}, 0, true},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(5);
+        Bytes window = Random(c.length, rng);
+        for (std::size_t at : c.ntsc) {
+            PlantNtsc(window, at);
+        }
+        for (std::size_t at : c.pal) {
+            Plant(window, at);
+        }
+        if (c.decoyBefore) {
+            const Bytes frame = testdv::MakeFrame();
+            const std::size_t at = c.ntsc.front() - 40;
+            std::copy_n(frame.begin(), 3, window.begin() + at);
+            std::copy_n(frame.begin() + dv::BlockSize, 3, window.begin() + at + dv::BlockSize);
+        }
+        const auto length = static_cast<std::int64_t>(window.size());
+        const std::int64_t frame = dv::FindFrame(window.data(), length);
+        const std::int64_t count =
+            dv::CountNtscFrames(window.data(), frame >= 0 ? frame : dv::FrameSize, length);
+        const dv::WindowFind found = dv::SearchWindow(window.data(), length);
+        EXPECT_EQ(found.frame, frame) << c.name;
+        EXPECT_EQ(found.ntscFrames, count) << c.name;
+        EXPECT_EQ(count, c.counted) << c.name;
+    }
+}
+
 } // namespace
