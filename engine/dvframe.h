@@ -21,7 +21,7 @@ using dv::WindowSize;
 // copied from and to the system's page cache page by page. Zeros at start-up and never
 // cleared; only the bytes a read delivered are ever used.
 inline constexpr std::int64_t FrameBufferAlignment = 4096;
-inline constexpr std::int64_t FrameBufferSize = 4 * WindowSize;
+inline constexpr std::int64_t FrameBufferSize = 8 * WindowSize;
 alignas(FrameBufferAlignment) extern std::array<std::uint8_t, FrameBufferSize> FrameBuffer;
 
 // Whether a whole 625/50 frame starts at `offset` (0..FrameSize) in FrameBuffer, judged by
