@@ -188,8 +188,9 @@ void MergeDialog::showResult(const std::shared_ptr<tapewindow::MergeJobResult>& 
         showPlan(*result);
     }
     setRunning(false);
+    // A plan wrote nothing: a full bar would say the tape was written.
     if (result->job.Done()) {
-        progress_->setValue(100);
+        progress_->setValue(result->dryRun ? 0 : 100);
     }
     status_->setText(failure);
     if (!result->dryRun) {

@@ -185,8 +185,9 @@ void SplitDialog::showResult(const std::shared_ptr<tapewindow::SplitJobResult>& 
         }
     }
     const QString failure = QString::fromStdString(tapewindow::FailureText(result->job, language_));
+    // A preview wrote nothing: a full bar would say the takes were written.
     if (result->job.Done()) {
-        progress_->setValue(100);
+        progress_->setValue(dryRun_ ? 0 : 100);
     }
     if (!failure.isEmpty()) {
         status_->setText(failure);

@@ -157,8 +157,9 @@ void MergeDialog::ShowResult(const tapewindow::MergeJobResult& result) {
         ShowPlan(result);
     }
     SetRunning(false);
+    // A plan wrote nothing: a full bar would say the tape was written.
     if (result.job.Done()) {
-        ::SendMessageW(Item(ProgressBar), PBM_SETPOS, 100, 0);
+        ::SendMessageW(Item(ProgressBar), PBM_SETPOS, result.dryRun ? 0 : 100, 0);
     }
     ::SetWindowTextW(Item(Status), Widen(failure).c_str());
     if (!result.dryRun) {

@@ -258,6 +258,8 @@ private slots:
             ->setText(QStringLiteral("{name}-take{n}-{tc}.dv"));
         ClickWhenEnabled(dialog, "Choose…"); // the folder, then the parts again
         QTRY_COMPARE_WITH_TIMEOUT(parts->rowCount(), 2, 60000);
+        auto* bar = dialog->findChild<QProgressBar*>();
+        QCOMPARE(bar->value(), 0); // the preview wrote nothing
         const QStringList cliOptions = {
             QStringLiteral("--at"),         QStringLiteral("rec-start,recording,timecode,aspect"),
             QStringLiteral("--min-frames"), QStringLiteral("5"),
@@ -280,6 +282,7 @@ private slots:
         ClickWhenEnabled(dialog, "Split");
         QVERIFY(splitted.wait(60000));
         QCOMPARE(splitted[0][0].toString(), QString());
+        QCOMPARE(bar->value(), 100);
         QCOMPARE(RunCli(QStringList{QStringLiteral("split"), QStringLiteral("-q"),
                                     QStringLiteral("--output-dir"), Path("cli-takes")} +
                         cliOptions + QStringList{Path("tape.dv")}),
@@ -360,6 +363,7 @@ private slots:
         auto* facts = dialog->findChild<QTableWidget*>(QStringLiteral("facts"));
         QTRY_VERIFY_WITH_TIMEOUT(facts->rowCount() > 0, 60000);
         QVERIFY(!std::filesystem::exists(dir.file("window-merged.dv")));
+        QCOMPARE(dialog->findChild<QProgressBar*>()->value(), 0); // nor did the plan
 
         const QJsonObject cli =
             CliFile({QStringLiteral("merge"), QStringLiteral("--json"), QStringLiteral("-o"),
@@ -388,6 +392,7 @@ private slots:
         ClickWhenEnabled(dialog, "Merge…");
         QVERIFY(merged.wait(60000));
         QCOMPARE(merged[0][0].toString(), QString());
+        QCOMPARE(dialog->findChild<QProgressBar*>()->value(), 100);
         QCOMPARE(offered, QStringList{Path("tape_merged.dv")});
         QCOMPARE(testdv::ReadFile(dir.file("window-merged.dv")),
                  testdv::ReadFile(dir.file("cli-merged.dv")));

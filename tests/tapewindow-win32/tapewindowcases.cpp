@@ -554,6 +554,10 @@ void Merge(const Setting& s) {
     Check(Rows(dialog->Item(MergeDialog::Sources)) > 0, "the plan's stretches listed");
     Check(::GetFileAttributesW(s.File("tape_merged.dv").c_str()) == INVALID_FILE_ATTRIBUTES,
           "the plan wrote nothing");
+    const auto bar = [&] {
+        return ::SendMessageW(dialog->Item(MergeDialog::ProgressBar), PBM_GETPOS, 0, 0);
+    };
+    Check(bar() == 0, "the bar empty after the plan, which wrote nothing");
 
     std::wstring offered;
     window->AskMergeName = [&](const std::wstring& suggested) {
@@ -563,6 +567,7 @@ void Merge(const Setting& s) {
     Click(dialog->Item(MergeDialog::WriteButton));
     CheckEqual(Narrow(offered), Narrow(s.File("tape_merged.dv")), "the name offered");
     PumpUntil([&] { return !dialog->Running(); }, "the merge written");
+    Check(bar() == 100, "the bar full once the tape is written");
     Check(RunCli(s,
                  L"merge -q -o \"" + s.File("cli-merged.dv") + L"\" \"" + s.File("tape.dv") +
                      L"\" \"" + s.File("pass.dv") + L"\"",
