@@ -149,7 +149,8 @@ std::wstring TimelineControl::TipAt(int x) const {
     const FrameMark& mark = timeline_->At(frame);
     using tapewindow::Text;
     const auto text = [this](Text t) { return tapewindow::TextOf(t, language_); };
-    std::string tip = std::string(text(Text::TipFrame)) + " " + std::to_string(frame) + "\n";
+    // Numbered as info numbers frames, whatever lost frames the columns hold before it.
+    std::string tip = tapewindow::FrameTipLine(*timeline_, frame, language_) + "\n";
     if (const tapewindow::FramePeek* peek = PeekAt(frame)) {
         tip += std::string(text(Text::TipTimecode)) + " " + peek->timecode + "\n" +
                text(Text::TipRecorded) + " " + peek->recorded + "\n";
