@@ -1,6 +1,5 @@
 #include "engine/timecode.h"
 
-#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -117,14 +116,37 @@ std::int32_t TimecodeToFrames(std::string_view text) {
     return static_cast<std::int32_t>(seconds * 25u + fields[0]);
 }
 
+namespace {
+
+// At least two digits, as many as the number needs: "%.2u" without the formatter, which cost
+// as much as the rest of a frame's timecode.
+void AppendField(std::string& text, unsigned value) {
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (n < 2) {
+        digits[n++] = '0';
+    }
+    while (n > 0) {
+        text += digits[--n];
+    }
+}
+
+} // namespace
+
 std::string FramesToTimecode(std::int32_t count) {
-    const auto hh = static_cast<unsigned>(count / FramesPerHour);
-    const auto mm = static_cast<unsigned>(count % FramesPerHour / FramesPerMinute);
-    const auto ss = static_cast<unsigned>(count % FramesPerMinute / FramesPerSecond);
-    const auto ff = static_cast<unsigned>(count % FramesPerSecond);
-    char text[48];
-    const int length = std::snprintf(text, sizeof text, "%.2u:%.2u:%.2u:%.2u", hh, mm, ss, ff);
-    return std::string(text, static_cast<std::size_t>(length));
+    std::string text;
+    AppendField(text, static_cast<unsigned>(count / FramesPerHour));
+    text += ':';
+    AppendField(text, static_cast<unsigned>(count % FramesPerHour / FramesPerMinute));
+    text += ':';
+    AppendField(text, static_cast<unsigned>(count % FramesPerMinute / FramesPerSecond));
+    text += ':';
+    AppendField(text, static_cast<unsigned>(count % FramesPerSecond));
+    return text;
 }
 
 std::uint8_t DigitsToBcd(std::string_view text) {

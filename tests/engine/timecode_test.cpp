@@ -41,7 +41,7 @@ TEST(TimecodeToFrames, ReadsFieldsFromTheRight) {
 TEST(FramesToTimecode, FormatsTwoDigitGroupsWithoutWrapping) {
     const std::pair<std::int32_t, const char*> cases[] = {
         {0, "00:00:00:00"},          {30, "00:00:01:05"},       {900000 + 24, "10:00:00:24"},
-        {24 * 90000, "24:00:00:00"}, {9061074, "100:40:42:24"},
+        {24 * 90000, "24:00:00:00"}, {9061074, "100:40:42:24"}, {2147483647, "23860:55:45:22"},
     };
     for (const auto& [frames, text] : cases) {
         EXPECT_EQ(FramesToTimecode(frames), text) << frames;
