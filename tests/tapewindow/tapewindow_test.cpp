@@ -22,6 +22,16 @@ using namespace tapewindow;
 
 namespace {
 
+// The file written, then examined as the window examines a row.
+FileRow ExaminedRow(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    testdv::WriteFile(path, bytes);
+    FileRow row;
+    row.path = path;
+    SystemFileServices files;
+    ExamineRow(row, files, TapeContext{});
+    return row;
+}
+
 TEST(TapeWindowTexts, RussianForARussianSystemEnglishElsewhere) {
     for (const char* locale : {"ru_RU", "ru-RU", "ru", "RU_ru.UTF-8"}) {
         EXPECT_EQ(LanguageOfLocale(locale), Language::Russian) << locale;
@@ -201,11 +211,7 @@ TEST(TapeWindowTakes, EachPictureIsItsTakesFirstFrame) {
                                i < 5 ? 0xC8 : 0xCA);
         }
     }
-    testdv::WriteFile(path, tape);
-    FileRow row;
-    row.path = path;
-    SystemFileServices files;
-    ExamineRow(row, files, TapeContext{});
+    const FileRow row = ExaminedRow(path, tape);
     ASSERT_EQ(row.status, FileStatus::Done);
     ASSERT_EQ(row.takes.size(), 2u);
     const std::int64_t firstFrames[] = {0, 6}; // in the file, counted with the lost one
@@ -239,11 +245,7 @@ TEST(TapeWindowTimeline, FlagsStayOnTheirFramesPastLostOnes) {
         const std::string tc = (i < 10 ? "10:00:00:0" : "05:00:00:0") + std::to_string(i % 10);
         dv::PatchFrameBytes(frame, tc, {true});
     }
-    testdv::WriteFile(path, tape);
-    FileRow row;
-    row.path = path;
-    SystemFileServices files;
-    ExamineRow(row, files, TapeContext{});
+    const FileRow row = ExaminedRow(path, tape);
     ASSERT_EQ(row.status, FileStatus::Done);
     ASSERT_EQ(row.timeline.Frames(), Frames);
     TimelineView view;
