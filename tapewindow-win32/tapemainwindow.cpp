@@ -1,5 +1,7 @@
 #include "tapewindow-win32/tapemainwindow.h"
 
+#include "tapewindow-win32/thumbnailbitmap.h"
+
 #include "tapewindow-win32/timelinecontrol.h"
 #include "tapewindow/reportjob.h"
 #include "win32/dpi.h"
@@ -58,11 +60,13 @@ void SetCell(HWND list, int row, int column, const std::wstring& text) {
                    reinterpret_cast<LPARAM>(&item));
 }
 
-void InsertRow(HWND list, int row) {
+// A row's picture is its place in the list's images, or none.
+void InsertRow(HWND list, int row, int image = I_IMAGENONE) {
     LVITEMW item{};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = row;
     item.pszText = const_cast<wchar_t*>(L"");
+    item.iImage = image;
     ::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
@@ -234,6 +238,7 @@ TapeMainWindow::TapeMainWindow(HINSTANCE instance, tapewindow::Language language
 TapeMainWindow::~TapeMainWindow() {
     worker_.Stop();
     if (window_ != nullptr) {
+        SetTakePictures(nullptr);
         ::DestroyWindow(window_);
     }
     if (font_ != nullptr) {
@@ -465,6 +470,7 @@ void TapeMainWindow::ShowSelected() {
     HWND takes = Control("takes");
     TimelineControl& timeline = *TimelineControl::Of(Control("timeline"));
     ::SendMessageW(takes, LVM_DELETEALLITEMS, 0, 0);
+    SetTakePictures(nullptr);
     if (current < 0 ||
         list_[static_cast<std::size_t>(current)].status != tapewindow::FileStatus::Done) {
         timeline.SetTimeline(nullptr);
@@ -474,17 +480,42 @@ void TapeMainWindow::ShowSelected() {
     const tapewindow::FileRow& row = list_[static_cast<std::size_t>(current)];
     timeline.SetTimeline(&row.timeline, row.id == shownId_, row.path, &row.offsets);
     shownId_ = row.id;
+    // Each take's first frame beside its number, at the thumbnail's size to the eye; the
+    // pictures make the rows as tall as they are.
+    const int width = Scaled(dv::ThumbnailWidth, dpi_);
+    const int height = Scaled(dv::ThumbnailHeight, dpi_);
+    HIMAGELIST pictures =
+        row.takes.empty()
+            ? nullptr
+            : ::ImageList_Create(width, height, ILC_COLOR32, 0, static_cast<int>(row.takes.size()));
+    SetTakePictures(pictures);
     for (std::size_t i = 0; i < row.takes.size(); ++i) {
         const tapewindow::TakeRow& t = row.takes[i];
         const std::wstring cells[] = {std::to_wstring(t.number), std::to_wstring(t.firstFrame),
                                       std::to_wstring(t.frames), Widen(t.firstTimecode),
                                       Widen(t.recorded),         Widen(t.reasons)};
-        InsertRow(takes, static_cast<int>(i));
+        int image = I_IMAGENONE;
+        if (pictures != nullptr && t.hasThumbnail) {
+            if (HBITMAP bitmap = ThumbnailBitmap(t.thumbnail, width, height)) {
+                image = ::ImageList_Add(pictures, bitmap, nullptr);
+                ::DeleteObject(bitmap); // the list keeps its own copy
+            }
+        }
+        InsertRow(takes, static_cast<int>(i), image);
         for (int c = 0; c < static_cast<int>(std::size(cells)); ++c) {
             SetCell(takes, static_cast<int>(i), c, cells[c]);
         }
     }
     FitColumns(takes);
+}
+
+void TapeMainWindow::SetTakePictures(HIMAGELIST pictures) {
+    // The list hands back the pictures it held, which are ours to free.
+    HIMAGELIST was = reinterpret_cast<HIMAGELIST>(::SendMessageW(
+        Control("takes"), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(pictures)));
+    if (was != nullptr) {
+        ::ImageList_Destroy(was);
+    }
 }
 
 void TapeMainWindow::RemoveSelected() {

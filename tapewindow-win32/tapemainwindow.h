@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +70,8 @@ private:
     void UpdateActions();
     void RemoveSelected();
     void FitColumns(HWND list);
+    // Gives the takes' list its pictures (none: null) and frees those it had.
+    void SetTakePictures(HIMAGELIST pictures);
     void ChooseFiles();
     void SaveReport();
     void SplitIntoTakes();

@@ -1,5 +1,7 @@
 #include "tapewindow-win32/timelinecontrol.h"
 
+#include "tapewindow-win32/thumbnailbitmap.h"
+
 #include "win32/dpi.h"
 #include "win32/text.h"
 
@@ -183,21 +185,9 @@ void TimelineControl::PaintTip(HDC dc) const {
     const int pad = Scaled(TipPadding, dpi);
     int top = pad;
     if (tipPeek_ != nullptr) {
-        static std::array<std::uint8_t, dv::ThumbnailWidth * dv::ThumbnailHeight * 4> bgrx;
-        const auto& rgb = tipPeek_->thumbnail.rgb;
-        for (int i = 0; i < dv::ThumbnailWidth * dv::ThumbnailHeight; ++i) {
-            bgrx[i * 4] = rgb[i * 3 + 2];
-            bgrx[i * 4 + 1] = rgb[i * 3 + 1];
-            bgrx[i * 4 + 2] = rgb[i * 3];
-            bgrx[i * 4 + 3] = 0;
-        }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = dv::ThumbnailWidth;
-        info.bmiHeader.biHeight = -dv::ThumbnailHeight; // rows top to bottom
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        static ThumbnailBgrx bgrx;
+        ToBgrx(tipPeek_->thumbnail, bgrx);
+        const BITMAPINFO info = ThumbnailBitmapInfo(dv::ThumbnailWidth, dv::ThumbnailHeight);
         ::SetStretchBltMode(dc, HALFTONE);
         ::StretchDIBits(dc, pad, top, Scaled(dv::ThumbnailWidth, dpi),
                         Scaled(dv::ThumbnailHeight, dpi), 0, 0, dv::ThumbnailWidth,

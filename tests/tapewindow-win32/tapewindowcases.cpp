@@ -7,6 +7,7 @@
 
 #include "engine/dvlayout.h"
 #include "tapewindow-win32/tapemainwindow.h"
+#include "tapewindow-win32/thumbnailbitmap.h"
 #include "tapewindow-win32/timelinecontrol.h"
 #include "win32/text.h"
 
@@ -348,6 +349,44 @@ std::unique_ptr<TapeMainWindow> Window(tapewindow::Language language) {
 // that are not 625/50 DV fail with their reasons while the rest go on; the timeline shows the
 // selected file, Delete takes rows off the list only. The program itself starts with a file
 // named on its command line in UTF-16.
+// Each take's first frame beside its number, pixel for pixel at its own size (96 dpi), as the
+// engine drew it.
+void CheckTakePictures(HWND takes, const tapewindow::FileRow& row) {
+    auto* pictures =
+        reinterpret_cast<HIMAGELIST>(::SendMessageW(takes, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    int width = 0;
+    int height = 0;
+    Check(pictures != nullptr && ::ImageList_GetIconSize(pictures, &width, &height) &&
+              width == dv::ThumbnailWidth && height == dv::ThumbnailHeight,
+          "the takes' pictures at the thumbnail's size");
+    const BITMAPINFO info = ThumbnailBitmapInfo(width, height);
+    void* bits = nullptr;
+    HBITMAP drawn = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ was = ::SelectObject(dc, drawn);
+    for (std::size_t t = 0; t < row.takes.size(); ++t) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = static_cast<int>(t);
+        ::SendMessageW(takes, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        const std::string which = "take " + std::to_string(t + 1) + "'s picture";
+        Check(row.takes[t].hasThumbnail && item.iImage >= 0, which + " in its row");
+        ::ImageList_Draw(pictures, item.iImage, dc, 0, 0, ILD_NORMAL);
+        ::GdiFlush();
+        ThumbnailBgrx expected;
+        ToBgrx(row.takes[t].thumbnail, expected);
+        const auto* got = static_cast<const std::uint8_t*>(bits);
+        int differing = 0;
+        for (int i = 0; i < width * height; ++i) {
+            differing += std::memcmp(got + i * 4, expected.data() + i * 4, 3) != 0 ? 1 : 0;
+        }
+        CheckEqual(std::to_string(differing), "0", which + ": pixels unlike the thumbnail");
+    }
+    ::SelectObject(dc, was);
+    ::DeleteDC(dc);
+    ::DeleteObject(drawn);
+}
+
 void Examine(const Setting& s) {
     auto window = Window(tapewindow::Language::English);
     wchar_t title[128] = {};
@@ -392,6 +431,7 @@ void Examine(const Setting& s) {
     Check(Rows(takes) == static_cast<int>(split["parts"].size()), "a row for every take");
     CheckEqual(Cell(takes, 1, 1), std::to_string(split["parts"][1]["first_frame"].get<int>()),
                "the second take's first frame");
+    CheckTakePictures(takes, window->Files()[1]);
     Check(::IsWindowEnabled(window->Control("split")) &&
               ::IsWindowEnabled(window->Control("saveReport")),
           "split and report for the examined file");
