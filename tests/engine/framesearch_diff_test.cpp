@@ -182,10 +182,13 @@ TEST(FrameSearchDiff, ManyPartialFramePrefixes) {
     }
 }
 
-// A 525/60 frame: a 625/50 frame's first ten sequences, its header saying 60 fields.
+// A 525/60 frame: a 625/50 frame's first ten sequences, its header saying 60 fields; cut short
+// where the window ends before it does.
 void PlantNtsc(Bytes& window, std::size_t offset) {
     const Bytes frame = testdv::MakeFrame();
-    std::copy_n(frame.begin(), dv::NtscFrameSize, window.begin() + offset);
+    const std::size_t room = window.size() - offset;
+    std::copy_n(frame.begin(), std::min<std::size_t>(dv::NtscFrameSize, room),
+                window.begin() + offset);
     window[offset + dv::HeaderDsfByte] &= ~dv::HeaderDsfBit;
 }
 
