@@ -27,3 +27,8 @@ struct RecordingSpan {
 // With `firstOnly`, stops at the first dated frame.
 RecordingSpan ScanRecordingDates(FileServices& files, const std::string& name, bool searched,
                                  bool firstOnly = false);
+
+// The same scan of a raw file, shared out in `stretches` stretches of frames read side by side,
+// as ScanRecordingDates does with a long one.
+RecordingSpan ScanRawRecordingDates(FileServices& files, const std::string& name,
+                                    unsigned stretches);
