@@ -27,15 +27,25 @@ double MedianOf(int runs, const std::function<double()>& once) {
     return Median(seconds);
 }
 
-// Reads the file frame by frame into one buffer and draws each frame's thumbnail, as the
-// window's tooltip and the report page do for the frames they show.
-double ThumbnailLoop(const std::string& path) {
-    std::vector<std::uint8_t> frame(dv::FrameSize);
+// Reads the file as the plain read does, a window of two frames a call into one buffer, and
+// draws each frame's thumbnail: what a thumbnail of every frame adds to reading the file.
+double ThumbnailLoop(const std::string& path, std::vector<std::uint8_t>& buffer) {
     dv::Thumbnail picture;
     return TimeSeconds([&] {
         const int fd = ::open(path.c_str(), O_RDONLY);
-        while (::read(fd, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size())) {
-            dv::MakeThumbnail(frame.data(), picture);
+        std::size_t held = 0;
+        for (ssize_t n; (n = ::read(fd, buffer.data() + held, buffer.size() - held)) > 0;) {
+            held += static_cast<std::size_t>(n);
+            if (held < buffer.size()) {
+                continue; // a short read: the rest of the window comes next
+            }
+            for (std::size_t at = 0; at + dv::FrameSize <= held; at += dv::FrameSize) {
+                dv::MakeThumbnail(buffer.data() + at, picture);
+            }
+            held = 0;
+        }
+        for (std::size_t at = 0; at + dv::FrameSize <= held; at += dv::FrameSize) {
+            dv::MakeThumbnail(buffer.data() + at, picture);
         }
         ::close(fd);
     });
@@ -111,10 +121,16 @@ void MeasureTapeWindowCases(const BenchSettings& settings, const BenchData& full
                      static_cast<long long>(row.timeline.Frames()));
     }
 #endif
-    const double thumbnails = MedianOf(settings.runs, [&] { return ThumbnailLoop(full.raw); });
-    const double read = MedianOf(settings.runs, [&] { return ReadLoop(full.raw); });
-    AddRow(rows, "thumbnail of every frame, DV", thumbnails, SizeOf(full.raw), "plain read", read,
-           ThumbnailTarget);
+    // Each run held against a plain read right after it, as the runs' rows are, so that the
+    // ratio does not follow the machine's drift between the two sets of runs.
+    std::vector<std::uint8_t> buffer(dv::WindowSize);
+    std::vector<double> thumbnails, ratios;
+    for (int i = 0; i < settings.runs; ++i) {
+        thumbnails.push_back(ThumbnailLoop(full.raw, buffer));
+        ratios.push_back(thumbnails.back() / ReadLoop(full.raw));
+    }
+    AddRow(rows, "thumbnail of every frame, DV", Median(thumbnails), SizeOf(full.raw), "plain read",
+           Median(thumbnails) / Median(ratios), ThumbnailTarget);
     const double repaint = RepaintSeconds(paintProgram, settings.folder);
     if (repaint >= 0) {
         AddRow(rows, "tape window: timeline repaint, 270,000 frames, Qt widget", repaint, 0,
