@@ -120,6 +120,22 @@ void ClickWhenEnabled(QWidget* parent, const char* label) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Clicks the dialog's Stop as soon as its bar first moves, as the bar's change arrives, so that
+// the work is stopped in the middle even where the machine would finish it between two looks
+// at the bar. Called right after the click that starts the work.
+void StopAtFirstProgress(QWidget* dialog) {
+    auto* progress = dialog->findChild<QProgressBar*>();
+    QVERIFY(progress != nullptr);
+    auto clicked = std::make_shared<bool>(false);
+    QObject::connect(progress, &QProgressBar::valueChanged, dialog, [dialog, clicked](int value) {
+        QPushButton* stop = ButtonOf(dialog, "Stop");
+        if (value > 0 && !*clicked && stop != nullptr && stop->isEnabled()) {
+            *clicked = true;
+            QTest::mouseClick(stop, Qt::LeftButton);
+        }
+    });
+}
+
 // The split dialog of the selected file, as "Split into takes…" opens it.
 SplitDialog* OpenSplitDialog(TapeMainWindow& window) {
     QPushButton* split = ButtonOf(&window, "Split into takes…");
@@ -420,11 +436,9 @@ private slots:
         SplitDialog* split = OpenSplitDialog(window);
         QVERIFY(split != nullptr);
         ClickWhenEnabled(split, "Choose…");
-        ClickWhenEnabled(split, "Split");
-        auto* progress = split->findChild<QProgressBar*>();
-        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 60000);
         QSignalSpy splitted(&window, &TapeMainWindow::splitFinished);
-        QTest::mouseClick(ButtonOf(split, "Stop"), Qt::LeftButton);
+        ClickWhenEnabled(split, "Split");
+        StopAtFirstProgress(split); // the click only posted the work: no progress has come yet
         QVERIFY(splitted.wait(60000));
         QVERIFY(splitted[0][0].toString().startsWith(QStringLiteral("Stopped")));
         QVERIFY(FolderFiles(dir.file("stopped")).empty()); // its one take was not finished
@@ -435,11 +449,9 @@ private slots:
         QTest::mouseClick(ButtonOf(&window, "Merge as passes of one tape…"), Qt::LeftButton);
         auto* merge = window.findChild<MergeDialog*>();
         QVERIFY(merge != nullptr);
-        ClickWhenEnabled(merge, "Merge…"); // once the plan is shown
-        progress = merge->findChild<QProgressBar*>();
-        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 60000);
         QSignalSpy merged(&window, &TapeMainWindow::mergeFinished);
-        QTest::mouseClick(ButtonOf(merge, "Stop"), Qt::LeftButton);
+        ClickWhenEnabled(merge, "Merge…"); // once the plan is shown
+        StopAtFirstProgress(merge);
         QVERIFY(merged.wait(60000));
         QVERIFY(merged[0][0].toString().startsWith(QStringLiteral("Stopped")));
         QVERIFY(FolderFiles(dir.file("stopped")).empty());
