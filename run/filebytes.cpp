@@ -7,18 +7,7 @@ std::int64_t FileBytes::Size() {
 }
 
 bool FileBytes::ReadAt(std::int64_t offset, void* buffer, std::int64_t count) {
-    if (offset < 0 || count < 0 || files_.Seek(file_, offset, SeekOrigin::Start) != offset) {
-        return false;
-    }
-    auto* bytes = static_cast<std::uint8_t*>(buffer);
-    for (std::int64_t done = 0; done < count;) {
-        const std::int64_t n = files_.Read(file_, bytes + done, count - done);
-        if (n <= 0) {
-            return false;
-        }
-        done += n;
-    }
-    return true;
+    return offset >= 0 && count >= 0 && files_.ReadAt(file_, offset, buffer, count) == count;
 }
 
 bool FileBytes::WriteAt(std::int64_t offset, const void* buffer, std::int64_t count) {
