@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -174,7 +175,11 @@ RecordingSpan ScanRawInStretches(FileServices& files, const std::string& name, s
             // The last stretch runs to the end, a partial tail included, as a lone scan does.
             const std::int64_t to =
                 i + 1 == stretches ? -1 : frames * (i + 1) / stretches * dv::FrameSize;
-            threads.emplace_back([&scan = *scans[i], from, to] { scan.Raw(from, to); });
+            try {
+                threads.emplace_back([&scan = *scans[i], from, to] { scan.Raw(from, to); });
+            } catch (const std::system_error&) {
+                scans[i]->Raw(from, to); // no thread to be had: the stretch read here instead
+            }
         }
         for (std::thread& thread : threads) {
             thread.join();
