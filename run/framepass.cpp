@@ -6,8 +6,7 @@ namespace {
 // Writes the frame in FrameBuffer back where it was read from (in place) or to the output.
 bool WriteFrame(RunContext& run, std::int64_t position) {
     if (run.inPlace) {
-        return run.files.Seek(run.input, position, SeekOrigin::Start) == position &&
-               WriteAll(run, run.input, 0, FrameSize);
+        return SeekInput(run, position) && WriteInput(run, 0, FrameSize);
     }
     return WriteAll(run, run.output, 0, FrameSize);
 }
@@ -20,10 +19,10 @@ bool WriteFrame(RunContext& run, std::int64_t position) {
 PassEnd FramePass(RunContext& run) {
     for (std::int64_t i = 0;; ++i) {
         const std::int64_t position = i * FrameSize;
-        if (run.files.Seek(run.input, position, SeekOrigin::Start) != position) {
+        if (!SeekInput(run, position)) {
             return PassEnd::WriteFailed;
         }
-        const std::int64_t rc = run.files.Read(run.input, FrameBuffer.data(), FrameSize);
+        const std::int64_t rc = ReadInput(run, 0, FrameSize);
         if (rc < 0) {
             return PassEnd::ReadFailed;
         }

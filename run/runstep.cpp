@@ -49,6 +49,25 @@ bool WriteAll(RunContext& run, FileHandle file, std::int64_t offset, std::int64_
     return true;
 }
 
+bool SeekInput(RunContext& run, std::int64_t position) {
+    if (run.inputAt != position) {
+        run.inputAt = run.files.Seek(run.input, position, SeekOrigin::Start);
+    }
+    return run.inputAt == position;
+}
+
+std::int64_t ReadInput(RunContext& run, std::int64_t offset, std::int64_t count) {
+    const std::int64_t rc = run.files.Read(run.input, FrameBuffer.data() + offset, count);
+    run.inputAt = rc >= 0 && run.inputAt >= 0 ? run.inputAt + rc : -1;
+    return rc;
+}
+
+bool WriteInput(RunContext& run, std::int64_t offset, std::int64_t count) {
+    const bool written = WriteAll(run, run.input, offset, count);
+    run.inputAt = written && run.inputAt >= 0 ? run.inputAt + count : -1;
+    return written;
+}
+
 void MoveRecording(RunContext& run, std::int64_t offset, bool recognised) {
     if (!run.recordingShift) {
         return;

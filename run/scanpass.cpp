@@ -19,8 +19,7 @@ bool WriteFrameWindow(RunContext& run, std::int64_t pos, std::int64_t base, std:
         return WriteAll(run, run.output, base + o, FrameSize);
     }
     if (run.inPlace) { // the window as read, now holding the patched frame
-        return run.files.Seek(run.input, pos, SeekOrigin::Start) == pos &&
-               WriteAll(run, run.input, base, d);
+        return SeekInput(run, pos) && WriteInput(run, base, d);
     }
     return WriteAll(run, run.output, base, o + FrameSize); // everything up to the frame's end
 }
@@ -29,7 +28,7 @@ bool WriteFrameWindow(RunContext& run, std::int64_t pos, std::int64_t base, std:
 
 // Any file, searched for frames in windows of two frames; a window yields at most one frame.
 // Copy mode passes every other byte through, in place leaves it alone, restore drops it.
-// Every window seeks and reads once, for what it does not hold yet, so no byte is read twice
+// Every window reads once, for what it does not hold yet, so no byte is read twice
 // and a failing disk ends the pass at the same window. The bytes of a window beyond where the
 // next begins, already read and left as they were, stay where they are as the front of the
 // next window; only the frame is ever changed, and in place the window has just been written
@@ -46,10 +45,10 @@ PassEnd ScanPass(RunContext& run) {
         }
         std::uint8_t* const window = FrameBuffer.data() + base;
         const std::int64_t readAt = pos + kept;
-        if (run.files.Seek(run.input, readAt, SeekOrigin::Start) != readAt) {
+        if (!SeekInput(run, readAt)) {
             return PassEnd::WriteFailed;
         }
-        const std::int64_t rc = run.files.Read(run.input, window + kept, WindowSize - kept);
+        const std::int64_t rc = ReadInput(run, base + kept, WindowSize - kept);
         if (rc < 0) {
             return PassEnd::ReadFailed;
         }

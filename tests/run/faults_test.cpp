@@ -60,8 +60,9 @@ TEST_F(FaultsTest, OnlyRegularFilesAreInputs) {
     }
 }
 
-// Reads, writes and seeks counted over a whole run: the input's length is one seek, then
-// each step seeks and reads the input, and writes once (in place: seeks and writes again).
+// Reads, writes and seeks counted over a whole run: the input's length is one seek, the first
+// read another, then each step reads the input where the step before left it, and writes once
+// (in place: seeks back and writes).
 TEST_F(FaultsTest, AFailedWriteOrSeekIsReportedAndTheResultDiscarded) {
     struct Case {
         const char* name;
@@ -72,7 +73,7 @@ TEST_F(FaultsTest, AFailedWriteOrSeekIsReportedAndTheResultDiscarded) {
     };
     const Case cases[] = {
         {"c.dv", false, false, Fault::Write, 2},      {"c.dv", false, false, Fault::ShortWrite, 1},
-        {"c.dv", false, false, Fault::Seek, 3},       {"c.avi", false, false, Fault::Write, 2},
+        {"c.dv", false, false, Fault::Seek, 2},       {"c.avi", false, false, Fault::Write, 2},
         {"c.avi", false, true, Fault::ShortWrite, 2}, {"c.avi", false, false, Fault::Seek, 1},
         {"c.dv", false, false, Fault::Close, 2}, // the output's close: writes were lost
         {"c.avi", false, true, Fault::Close, 2},
