@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -187,16 +188,19 @@ private:
         std::mutex mutex;
         std::condition_variable ended;
         int running = static_cast<int>(passes_.size());
+        const auto index = [this, &stop, &mutex, &ended, &running](Pass* p) {
+            p->index = tape::IndexPass(files_, p->file, p->size, p->searched, stop, p->position);
+            const std::lock_guard<std::mutex> lock(mutex);
+            --running;
+            ended.notify_one();
+        };
         std::vector<std::thread> threads;
         for (auto& pass : passes_) {
-            Pass* p = pass.get();
-            threads.emplace_back([this, p, &stop, &mutex, &ended, &running] {
-                p->index =
-                    tape::IndexPass(files_, p->file, p->size, p->searched, stop, p->position);
-                const std::lock_guard<std::mutex> lock(mutex);
-                --running;
-                ended.notify_one();
-            });
+            try {
+                threads.emplace_back(index, pass.get());
+            } catch (const std::system_error&) {
+                index(pass.get()); // no thread to be had: the pass read here instead
+            }
         }
         // The progress line between reads; woken as the last pass ends, not a tick later.
         std::unique_lock<std::mutex> lock(mutex);

@@ -3,6 +3,7 @@
 #include "run/systemfileservices.h"
 
 #include <algorithm>
+#include <atomic>
 
 // The real file services, except that the n-th read, write or seek (counting from 1 over the
 // whole run) fails, or the n-th write stops short after half its bytes, or the n-th close
@@ -16,7 +17,8 @@ public:
 
     // Whether the run got as far as the faulty call: once it does not, a sweep over n is done.
     bool Fired() const {
-        return std::max({seeks_, reads_, writes_, closes_, flushes_, renames_}) >= nth_;
+        return std::max({seeks_.load(), reads_.load(), writes_.load(), closes_.load(),
+                         flushes_.load(), renames_.load()}) >= nth_;
     }
 
     std::int64_t Seek(FileHandle file, std::int64_t offset, SeekOrigin origin) override {
@@ -67,10 +69,11 @@ public:
 private:
     Fault fault_;
     int nth_;
-    int seeks_ = 0;
-    int reads_ = 0;
-    int writes_ = 0;
-    int closes_ = 0;
-    int flushes_ = 0;
-    int renames_ = 0;
+    // Counted atomically: a long raw file's dates are read in stretches on threads.
+    std::atomic<int> seeks_ = 0;
+    std::atomic<int> reads_ = 0;
+    std::atomic<int> writes_ = 0;
+    std::atomic<int> closes_ = 0;
+    std::atomic<int> flushes_ = 0;
+    std::atomic<int> renames_ = 0;
 };
