@@ -106,6 +106,9 @@ double RunReference(Reference r, const std::string& input, const std::string& ou
     return 0;
 }
 
+// How far from even the pairing's check may read.
+constexpr double PairingEvenWithin = 1.02;
+
 // A line for a reference alone, or for a tool held against a run.
 Row ToolRow(const std::string& name, const std::string& input, double seconds) {
     Row row;
@@ -118,8 +121,7 @@ Row ToolRow(const std::string& name, const std::string& input, double seconds) {
 Row MeasureCase(const BenchSettings& s, const Case& c, const BenchData& full,
                 const BenchData& small, std::vector<Row>& references) {
     const std::string& input = full.*c.input;
-    const std::string out = s.folder + "/out.bin";
-    const std::string refOut = s.folder + "/ref.bin";
+    const std::string out = PairedOutput(s);
     ::sync();        // no writeback of earlier files during the timings
     ReadLoop(input); // warm the page cache
     std::vector<double> runs;
@@ -133,7 +135,7 @@ Row MeasureCase(const BenchSettings& s, const Case& c, const BenchData& full,
     // The first pair warms the page cache for the output and is not counted.
     for (int i = 0; i <= s.runs; ++i) {
         const RunResult r = RunOnce(c, input, out);
-        const double ref = RunReference(c.reference, input, refOut);
+        const double ref = RunReference(c.reference, input, out);
         std::fprintf(stderr, "  %s: run %.3f s, %s %.3f s%s\n", c.name, r.seconds,
                      row.reference.c_str(), ref, i == 0 ? " (warm-up)" : "");
         row.peakKiB = std::max(row.peakKiB, r.peakKiB);
@@ -153,7 +155,34 @@ Row MeasureCase(const BenchSettings& s, const Case& c, const BenchData& full,
     references.push_back(ToolRow(std::string(row.reference) + ", " + c.name, input, ref));
     row.allocationsSmall = RunOnce(c, small.*c.input, out).allocations;
     ::unlink(out.c_str());
-    ::unlink(refOut.c_str());
+    return row;
+}
+
+// The pairing itself, checked: a copy loop held against itself as a run is held against its
+// reference must read as even, or the other rows measure where their files lie. Shown as the
+// slower side against the faster.
+Row MeasurePairing(const BenchSettings& s, const BenchData& full) {
+    const std::string out = PairedOutput(s);
+    ::sync();
+    ReadLoop(full.raw);
+    std::vector<double> firsts;
+    std::vector<double> ratios;
+    for (int i = 0; i <= s.runs; ++i) {
+        const double first = RunReference(Reference::CopyLoop, full.raw, out);
+        const double second = RunReference(Reference::CopyLoop, full.raw, out);
+        if (i > 0) {
+            firsts.push_back(first);
+            ratios.push_back(first / second);
+        }
+    }
+    ::unlink(out.c_str());
+    Row row = ToolRow("copy loop, raw DV, held against itself (the pairing's check)", full.raw,
+                      Median(firsts));
+    row.reference = ReferenceName(Reference::CopyLoop);
+    // Off by as much either way: the median of the two's ratios, or its inverse if below 1.
+    const double ratio = Median(ratios);
+    row.ratio = std::max(ratio, 1 / ratio);
+    row.target = PairingEvenWithin;
     return row;
 }
 
@@ -232,6 +261,10 @@ void MeasureWindow(const BenchSettings& s, const BenchData& full, const std::str
 
 } // namespace
 
+std::string PairedOutput(const BenchSettings& s) {
+    return s.folder + "/out.bin";
+}
+
 std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& full,
                              const BenchData& small) {
     std::vector<Row> rows;
@@ -248,6 +281,7 @@ std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& ful
         rows.push_back(MeasureCase(settings, c, full, small, references));
         std::fprintf(stderr, "measured: %s\n", c.name);
     }
+    rows.push_back(MeasurePairing(settings, full));
     if (settings.fixOnly) {
         rows.insert(rows.end(), references.begin(), references.end());
         return rows;

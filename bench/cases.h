@@ -32,6 +32,12 @@ struct BenchSettings {
     std::string peer; // --peer: the peer's analysis program, timed beside info; empty: none
 };
 
+// Where a run and its reference both write, each deleting the other's file first. A file made
+// again where one was just deleted is given the pages that one gave back, and on a virtual
+// machine some pages are slower to write than others: with a file each, a copy loop held
+// against itself read 1.04 to 1.06, or 0.94 when the other file was written first.
+std::string PairedOutput(const BenchSettings& s);
+
 // The headless runs against their references, then the window's copy; rows in table order.
 std::vector<Row> RunAllCases(const BenchSettings& settings, const BenchData& full,
                              const BenchData& small);

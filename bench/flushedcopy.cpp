@@ -27,8 +27,7 @@ double CpAndSync(const std::string& input, const std::string& output) {
 } // namespace
 
 Row MeasureFlushedCopy(const BenchSettings& s, const BenchData& full) {
-    const std::string out = s.folder + "/flushed.dv";
-    const std::string refOut = s.folder + "/flushed-ref.dv";
+    const std::string out = PairedOutput(s);
     std::vector<double> runs;
     std::vector<double> ratios;
     // A warm-up pair first, not counted; each timing starts with nothing left to write back.
@@ -36,9 +35,9 @@ Row MeasureFlushedCopy(const BenchSettings& s, const BenchData& full) {
         ::unlink(out.c_str());
         ::sync();
         const double run = FlushedRun(full.raw, out);
-        ::unlink(refOut.c_str());
+        ::unlink(out.c_str());
         ::sync();
-        const double ref = CpAndSync(full.raw, refOut);
+        const double ref = CpAndSync(full.raw, out);
         std::fprintf(stderr, "  flushed copy: run %.3f s, cp + sync %.3f s%s\n", run, ref,
                      i == 0 ? " (warm-up)" : "");
         if (i > 0 && ref > 0) {
@@ -47,7 +46,6 @@ Row MeasureFlushedCopy(const BenchSettings& s, const BenchData& full) {
         }
     }
     ::unlink(out.c_str());
-    ::unlink(refOut.c_str());
     Row row;
     row.name = "copy, raw DV, timecode + 16:9, with its final flush";
     struct stat info {};
