@@ -25,8 +25,8 @@ struct RunContext {
     std::string outputName;          // the result's name once it is complete
     std::string temporaryName;       // the output's name until then
     std::int64_t size = 0;
-    std::int64_t inputAt =
-        -1; // where the pass's own last read or write left the input; -1: unknown
+    // Where the pass's own last read or write left the input; -1: not known.
+    std::int64_t inputAt = -1;
     std::int32_t frameNumber = 0;      // the count the next frame's timecode is made from
     std::int64_t count = 0;            // frames handled so far
     std::int64_t ntscFrames = 0;       // whole 525/60 frames the search passed by
@@ -54,7 +54,7 @@ bool FinishStep(RunContext& run, std::int64_t labelNumber, std::int64_t position
 // Writes all of `count` bytes from FrameBuffer at `offset` to `file`.
 bool WriteAll(RunContext& run, FileHandle file, std::int64_t offset, std::int64_t count);
 
-// The input seeked to `position`, read into FrameBuffer at `offset`, and written back from it.
+// The input sought to `position`, read into FrameBuffer at `offset`, and written back from it.
 // The seek is made only where the pass's own last read or write did not leave the input there
 // already: a pass reads its input front to back, and a call to the system costs about as much
 // as a frame's patch.
