@@ -134,8 +134,20 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& workDir) 
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION child{};
-    if (::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                         WideName(workDir).c_str(), &startup, &child)) {
+    // The start itself is retried: under wine, with the suite's tests side by side, a start
+    // has been seen to fail once in hundreds, before the program ran at all.
+    constexpr int StartAttempts = 3;
+    DWORD startError = 0;
+    bool started = false;
+    for (int attempt = 0; attempt < StartAttempts && !started; ++attempt) {
+        if (attempt > 0) {
+            ::Sleep(200);
+        }
+        started = ::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
+                                   nullptr, WideName(workDir).c_str(), &startup, &child) != 0;
+        startError = started ? 0 : ::GetLastError();
+    }
+    if (started) {
         ::WaitForSingleObject(child.hProcess, INFINITE);
         DWORD code = 0;
         ::GetExitCodeProcess(child.hProcess, &code);
@@ -147,6 +159,9 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& workDir) 
     ::CloseHandle(err);
     run.out = ReadWhole(outPath);
     run.err = ReadWhole(errPath);
+    if (!started) {
+        run.err += "reeltune-cli could not be started: error " + std::to_string(startError);
+    }
     ::DeleteFileW(WideName(outPath).c_str());
     ::DeleteFileW(WideName(errPath).c_str());
     return run;
